@@ -1,0 +1,26 @@
+// The one kind of error the core raises: something about a named file (a font
+// or a character list) went wrong. what() reads "<file>: <reason>".
+#pragma once
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+namespace korvasto {
+
+// A path as UTF-8 text, whatever the platform's native encoding.
+std::string path_text(const std::filesystem::path& path);
+
+class file_error : public std::runtime_error {
+ public:
+  file_error(const std::filesystem::path& file, const std::string& reason);
+
+  const std::string& file() const { return file_; }
+  const std::string& reason() const { return reason_; }
+
+ private:
+  std::string file_;
+  std::string reason_;
+};
+
+}  // namespace korvasto

@@ -1,0 +1,44 @@
+// The font reader: the character codes a TrueType/OpenType font maps, taken
+// from its 'cmap' table.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string_view>
+
+#include "count_char.h"
+
+namespace korvasto {
+
+// Shows the user a message and returns when it has been dismissed.
+using message_box = std::function<void(std::string_view title, std::string_view message)>;
+
+struct open_font;
+
+// The codes of one opened font, subtable after subtable in stored order. A
+// subtable's codes are read from the file only when the consumer reaches it,
+// so a subtable that cannot be decoded throws file_error from here. Copies
+// share the open font; it is closed when the last copy goes.
+//
+// Skipped, yielding nothing: subtables in legacy multi-byte CJK encodings
+// (their codes are byte sequences, not code points), variation-sequence
+// subtables, and codes mapped to the missing glyph. Codes above the last
+// block code are not read, since they cannot count.
+class font_char_list {
+ public:
+  explicit font_char_list(std::shared_ptr<open_font> font) : font_(std::move(font)) {}
+  void operator()(const code_sink& sink) const;
+
+ private:
+  std::shared_ptr<open_font> font_;
+};
+
+// Shows "Loaded file: <path>" titled "Progress" through `progress` (when
+// given), then opens the font at `path` (face 0 of a collection) and takes the
+// list of its 'cmap' subtables.
+// Throws file_error naming the file when it cannot be read, is not a font, or
+// has no usable 'cmap' table.
+font_char_list font_import(const std::filesystem::path& path, const message_box& progress = {});
+
+}  // namespace korvasto

@@ -1,0 +1,128 @@
+// The catalogue: the ten Chinese character sets and twelve Unicode CJK blocks
+// a font is measured against. Every table is ordered; its order is the order
+// in which counts are reported and rows are shown.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+namespace korvasto {
+
+template <typename Value, std::size_t N>
+using ordered_table = std::array<std::pair<std::string_view, Value>, N>;
+
+inline constexpr std::size_t set_total = 10;
+inline constexpr std::size_t block_total = 12;
+
+// Set key -> display name.
+inline constexpr ordered_table<std::string_view, set_total> cjk_list{{
+    {"gb2312", "GB/T 2312"},
+    {"gb12345", "GB/T 12345"},
+    {"gbk", "GBK"},
+    {"gb18030", "GB 18030"},
+    {"tongyong-guifan", "通用规范汉字表"},
+    {"3500changyong", "3500 字常用汉字表"},
+    {"4808changyong", "台湾教育部常用字"},
+    {"6341cichangyong", "台湾教育部次常用字"},
+    {"big5", "五大码"},
+    {"hkscs", "香港增补字符集"},
+}};
+
+// Set key -> number of characters in the set (the denominator shown).
+inline constexpr ordered_table<std::size_t, set_total> cjk_count{{
+    {"gb2312", 6763},
+    {"gb12345", 6866},
+    {"gbk", 20923},
+    {"gb18030", 27581},
+    {"tongyong-guifan", 8105},
+    {"3500changyong", 3500},
+    {"4808changyong", 4808},
+    {"6341cichangyong", 6341},
+    {"big5", 13058},
+    {"hkscs", 4640},
+}};
+
+// Block key -> English block name.
+inline constexpr ordered_table<std::string_view, block_total> unicode_list{{
+    {"kangxi", "Kangxi Radicals"},
+    {"kangxi-sup", "CJK Radical Supplements"},
+    {"basic", "CJK Unified Ideographs"},
+    {"ext-a", "CJK Unified Ideographs Extension A"},
+    {"compat", "CJK Compatibility Ideographs"},
+    {"ext-b", "CJK Unified Ideographs Extension B"},
+    {"ext-c", "CJK Unified Ideographs Extension C"},
+    {"ext-d", "CJK Unified Ideographs Extension D"},
+    {"ext-e", "CJK Unified Ideographs Extension E"},
+    {"ext-f", "CJK Unified Ideographs Extension F"},
+    {"compat-sup", "CJK Compatibility Ideographs Supplement"},
+    {"ext-g", "CJK Unified Ideographs Extension G"},
+}};
+
+// Block key -> Chinese block name. The extension names use U+2014 EM DASH,
+// "compat-sup" full-width parentheses.
+inline constexpr ordered_table<std::string_view, block_total> unicode_cn_list{{
+    {"kangxi", "康熙部首"},
+    {"kangxi-sup", "汉字部首补充"},
+    {"basic", "中日韩统一表意文字"},
+    {"ext-a", "中日韩统一表意文字—扩展A区"},
+    {"compat", "中日韩兼容表意文字"},
+    {"ext-b", "中日韩统一表意文字—扩展B区"},
+    {"ext-c", "中日韩统一表意文字—扩展C区"},
+    {"ext-d", "中日韩统一表意文字—扩展D区"},
+    {"ext-e", "中日韩统一表意文字—扩展E区"},
+    {"ext-f", "中日韩统一表意文字—扩展F区"},
+    {"compat-sup", "中日韩兼容表意文字（补充区）"},
+    {"ext-g", "中日韩统一表意文字—扩展G区"},
+}};
+
+// Block key -> number of characters Unicode 13.0 assigns in the block. A font
+// may map more (unassigned code points inside the block's range).
+inline constexpr ordered_table<std::size_t, block_total> unicode_count{{
+    {"kangxi", 214},
+    {"kangxi-sup", 115},
+    {"basic", 20989},
+    {"ext-a", 6592},
+    {"compat", 472},
+    {"ext-b", 42718},
+    {"ext-c", 4149},
+    {"ext-d", 222},
+    {"ext-e", 5762},
+    {"ext-f", 7473},
+    {"compat-sup", 542},
+    {"ext-g", 4939},
+}};
+
+// The Chinese window's three groups of sets, set key -> label in that window.
+// Together they hold each set key exactly once.
+inline constexpr ordered_table<std::string_view, 3> cjk_jian_list{{
+    {"gb2312", "GB/T 2312"},
+    {"3500changyong", "3500 字常用汉字表"},
+    {"tongyong-guifan", "通用规范汉字表"},
+}};
+
+inline constexpr ordered_table<std::string_view, 2> cjk_jian_fan_list{{
+    {"gbk", "GBK"},
+    {"gb18030", "GB 18030"},
+}};
+
+inline constexpr ordered_table<std::string_view, 5> cjk_fan_list{{
+    {"4808changyong", "台湾教育部常用字"},
+    {"6341cichangyong", "台湾教育部次常用字"},
+    {"gb12345", "GB/T 12345"},
+    {"big5", "五大码 (Big5)"},
+    {"hkscs", "香港增补字符集 (HKSCS)"},
+}};
+
+// The value stored under `key`, or nothing when the table has no such key.
+template <typename Value, std::size_t N>
+constexpr std::optional<Value> lookup(const ordered_table<Value, N>& table, std::string_view key) {
+  for (const auto& [k, v] : table) {
+    if (k == key) return v;
+  }
+  return std::nullopt;
+}
+
+}  // namespace korvasto
