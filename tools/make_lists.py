@@ -1,0 +1,188 @@
+#!/usr/bin/env python3
+"""Writes Korvasto's nine character lists (lists/*-han.txt).
+
+Sources:
+  * The Unihan database of Debian's unicode-data package
+    (/usr/share/unicode/Unihan_*.txt.bz2; see Unicode TR38 for the fields):
+      gb2312-han.txt           kGB0      GB 2312-80
+      gb12345-han.txt          kGB1      GB 12345-90
+      tongyong-guifan-han.txt  kTGH      Table of General Standard Chinese
+                                         Characters, 2013 ("2013:<number>")
+      3500changyong-han.txt    kTGH      numbers 1-3500: level one of the 2013
+                                         table, the successor of the 1988 list
+                                         of 3,500 common characters
+      big5-han.txt             kBigFive  Big5
+      hkscs-han.txt            kHKSCS    HKSCS-2008
+      4808changyong-han.txt    kBigFive  codes A440-C67E, Big5 level 1
+      6341cichangyong-han.txt  kBigFive  codes C940-F9D5, Big5 level 2
+    The Ministry of Education's own lists of 4,808 and 6,341 characters are in
+    no source available here; Big5's two levels were drawn from them, so they
+    stand in until those lists can be used.
+  * Python's "gbk" codec:
+      gbk-han.txt  every character of the twelve CJK blocks that a GBK
+                   double-byte code (lead byte 81-FE, trail byte 40-FE)
+                   decodes to. Other GBK tables differ in a few codes; this one
+                   gives exactly the set's size in the catalogue.
+
+Each file is UTF-8 without BOM, one character per line, LF endings, sorted by
+code point. Output is deterministic, so the committed files can be checked
+against a fresh run (tests/lists).
+
+Usage: make_lists.py [OUTPUT_DIR] [--unihan-dir DIR]
+"""
+
+import argparse
+import bz2
+import glob
+import os
+import re
+import sys
+
+UNIHAN_DIR = "/usr/share/unicode"
+
+# The twelve blocks the counter knows, first and last code point inclusive.
+# Characters outside them are never counted, so the lists leave them out too.
+BLOCKS = [
+    (0x2F00, 0x2FDF), (0x2E80, 0x2EFF), (0x4E00, 0x9FFF), (0x3400, 0x4DBF),
+    (0xF900, 0xFAFF), (0x20000, 0x2A6DF), (0x2A700, 0x2B73F),
+    (0x2B740, 0x2B81F), (0x2B820, 0x2CEAF), (0x2CEB0, 0x2EBEF),
+    (0x2F800, 0x2FA1F), (0x30000, 0x3134F),
+]
+
+BIG5_LEVEL_1 = (0xA440, 0xC67E)
+BIG5_LEVEL_2 = (0xC940, 0xF9D5)
+
+# Every value of these fields must match its pattern; anything else means the
+# data changed shape and the lists would silently be wrong.
+FIELDS = {
+    "kGB0": re.compile(r"\d{4}"),
+    "kGB1": re.compile(r"\d{4}"),
+    "kTGH": re.compile(r"(\d{4}):(\d+)"),
+    "kBigFive": re.compile(r"[0-9A-F]{4}"),
+    "kHKSCS": re.compile(r"[0-9A-F]{4}"),
+}
+
+# Sizes of the sets as the catalogue gives them; a run that does not produce
+# them is reported as a failure.
+EXPECTED = {
+    "gb2312": 6763,
+    "gb12345": 6866,
+    "gbk": 20923,
+    "tongyong-guifan": 8105,
+    "3500changyong": 3500,
+    "4808changyong": 5401,
+    "6341cichangyong": 7652,
+    "big5": 13062,
+    "hkscs": 4579,
+}
+
+
+def in_blocks(cp):
+    return any(first <= cp <= last for first, last in BLOCKS)
+
+
+def read_unihan(unihan_dir):
+    """Returns {field: {code point: [values]}} for the fields in FIELDS.
+
+    Every Unihan file is scanned because Unicode has moved fields between
+    files across versions.
+    """
+    paths = sorted(glob.glob(os.path.join(unihan_dir, "Unihan_*.txt.bz2")))
+    if not paths:
+        raise FileNotFoundError(f"no Unihan_*.txt.bz2 in {unihan_dir}")
+    data = {field: {} for field in FIELDS}
+    for path in paths:
+        with bz2.open(path, "rt", encoding="utf-8") as f:
+            for lineno, line in enumerate(f, 1):
+                if line.startswith("#") or not line.strip():
+                    continue
+                cp_text, field, value = line.rstrip("\n").split("\t")
+                if field not in FIELDS:
+                    continue
+                values = value.split(" ")
+                for v in values:
+                    if not FIELDS[field].fullmatch(v):
+                        raise ValueError(
+                            f"{os.path.basename(path)}:{lineno}: "
+                            f"unexpected {field} value {v!r}")
+                cp = int(cp_text.removeprefix("U+"), 16)
+                if cp in data[field]:
+                    raise ValueError(f"{field} given twice for {cp_text}")
+                data[field][cp] = values
+    return data
+
+
+def tgh(values, last=None):
+    """True if some kTGH value is in the 2013 table, numbered up to last."""
+    for v in values:
+        year, number = FIELDS["kTGH"].fullmatch(v).groups()
+        if year == "2013" and (last is None or int(number) <= last):
+            return True
+    return False
+
+
+def big5_in(values, level):
+    first, last = level
+    return any(first <= int(v, 16) <= last for v in values)
+
+
+def gbk_chars():
+    chars = set()
+    for lead in range(0x81, 0xFF):
+        for trail in range(0x40, 0xFF):
+            try:
+                text = bytes((lead, trail)).decode("gbk")
+            except UnicodeDecodeError:
+                continue  # unassigned code, or 7F which is no trail byte
+            if len(text) == 1 and in_blocks(ord(text)):
+                chars.add(ord(text))
+    return chars
+
+
+def build(unihan_dir):
+    data = read_unihan(unihan_dir)
+
+    def select(field, keep=lambda values: True):
+        return {cp for cp, values in data[field].items()
+                if keep(values) and in_blocks(cp)}
+
+    return {
+        "gb2312": select("kGB0"),
+        "gb12345": select("kGB1"),
+        "gbk": gbk_chars(),
+        "tongyong-guifan": select("kTGH", tgh),
+        "3500changyong": select("kTGH", lambda v: tgh(v, 3500)),
+        "4808changyong": select("kBigFive", lambda v: big5_in(v, BIG5_LEVEL_1)),
+        "6341cichangyong": select("kBigFive", lambda v: big5_in(v, BIG5_LEVEL_2)),
+        "big5": select("kBigFive"),
+        "hkscs": select("kHKSCS"),
+    }
+
+
+def main(argv=None):
+    repo = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("output_dir", nargs="?",
+                        default=os.path.join(repo, "lists"))
+    parser.add_argument("--unihan-dir", default=UNIHAN_DIR)
+    args = parser.parse_args(argv)
+
+    lists = build(args.unihan_dir)
+    os.makedirs(args.output_dir, exist_ok=True)
+    ok = True
+    for key, cps in lists.items():
+        path = os.path.join(args.output_dir, f"{key}-han.txt")
+        text = "".join(chr(cp) + "\n" for cp in sorted(cps))
+        with open(path, "wb") as f:
+            f.write(text.encode("utf-8"))
+        mark = "" if len(cps) == EXPECTED[key] else f"  (expected {EXPECTED[key]})"
+        ok = ok and not mark
+        print(f"{key}-han.txt: {len(cps)}{mark}")
+    if not ok:
+        print("some lists do not have the expected size", file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
