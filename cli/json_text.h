@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace korvasto::cli {
+
+// `text` as a JSON string literal, quotes included. Bytes that are not UTF-8
+// (a POSIX file name may hold any) become U+FFFD so the output stays JSON.
+std::string json_string(std::string_view text);
+
+}  // namespace korvasto::cli

@@ -1,0 +1,95 @@
+#include "count_char.h"
+
+#include <bit>
+#include <cstdint>
+#include <vector>
+
+#include "list_file.h"
+
+namespace korvasto {
+namespace {
+
+constexpr std::size_t index_of(std::string_view key, const auto& table) {
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    if (table[i].first == key) return i;
+  }
+  return table.size();
+}
+
+constexpr std::size_t gb18030 = index_of("gb18030", cjk_count);
+constexpr std::size_t basic = index_of("basic", unicode_count);
+constexpr std::size_t ext_a = index_of("ext-a", unicode_count);
+
+// One bit a set: the set sizes fit, and so does a membership table over every
+// code point that can lie in a block (about 400 KB).
+using set_bits = std::uint16_t;
+static_assert(set_total <= sizeof(set_bits) * 8);
+
+std::optional<std::size_t> block_of(char_code code) {
+  for (std::size_t i = 0; i < unicode_range.size(); ++i) {
+    if (code >= unicode_range[i].first && code <= unicode_range[i].last) return i;
+  }
+  return std::nullopt;
+}
+
+// An entry longer than any one character can never match, so the loader keeps
+// no more than this of it.
+constexpr std::size_t longest_character = 4;
+
+}  // namespace
+
+std::optional<std::string_view> uni_range_check(char_code code) {
+  if (const auto block = block_of(code)) return unicode_range[*block].key;
+  return std::nullopt;
+}
+
+std::string list_file_name(std::string_view set_key) {
+  return std::string(set_key) + "-han.txt";
+}
+
+coverage count_char(const code_source& char_list, const std::filesystem::path& list_dir) {
+  coverage result;
+  for (std::size_t i = 0; i < block_total; ++i) result.unicode_char_count[i] = {unicode_count[i].first, 0};
+
+  std::vector<set_bits> members(last_block_code + 1);
+  for (std::size_t i = 0; i < set_total; ++i) {
+    const auto key = cjk_count[i].first;
+    result.cjk_char_count[i] = {key, 0};
+    if (i == gb18030) continue;
+    const auto bit = static_cast<set_bits>(1u << i);
+    scan_list_file(list_dir / list_file_name(key), longest_character,
+                   [&](std::string_view entry, bool whole) {
+                     if (!whole) return;
+                     const auto code = single_code_point(entry);
+                     if (code && *code <= last_block_code) members[*code] |= bit;
+                   });
+  }
+
+  // Codes outside every block change no count, so only block codes need
+  // remembering.
+  std::vector<bool> seen(last_block_code + 1);
+  char_list([&](char_code code) {
+    if (code > last_block_code || seen[code]) return;
+    seen[code] = true;
+    const auto block = block_of(code);
+    if (!block) return;
+    ++result.unicode_char_count[*block].second;
+    for (auto bits = members[code]; bits != 0; bits &= bits - 1) {
+      ++result.cjk_char_count[std::countr_zero(bits)].second;
+    }
+  });
+
+  result.cjk_char_count[gb18030].second =
+      result.unicode_char_count[basic].second + result.unicode_char_count[ext_a].second;
+  return result;
+}
+
+coverage count_char(std::span<const char_code> char_list, const std::filesystem::path& list_dir) {
+  return count_char(
+      [char_list](const code_sink& sink) {
+        for (const auto code : char_list) sink(code);
+      },
+      list_dir);
+}
+
+}  // namespace korvasto

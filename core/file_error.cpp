@@ -1,0 +1,13 @@
+#include "file_error.h"
+
+namespace korvasto {
+
+std::string path_text(const std::filesystem::path& path) {
+  const auto text = path.u8string();
+  return {text.begin(), text.end()};
+}
+
+file_error::file_error(const std::filesystem::path& file, const std::string& reason)
+    : std::runtime_error(path_text(file) + ": " + reason), file_(path_text(file)), reason_(reason) {}
+
+}  // namespace korvasto

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+namespace korvasto {
+
+// A readable text for a FreeType error code; FreeType's own table of error
+// strings is often compiled out.
+std::string freetype_error_text(FT_Error error);
+
+}  // namespace korvasto

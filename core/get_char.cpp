@@ -1,0 +1,154 @@
+#include "get_char.h"
+
+#include <limits>
+#include <vector>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+#include FT_TRUETYPE_TAGS_H
+
+#include "cmap_records.h"
+#include "file_error.h"
+#include "freetype_error.h"
+#include "input_file.h"
+
+namespace korvasto {
+namespace {
+
+struct library_closer {
+  void operator()(FT_Library library) const { FT_Done_FreeType(library); }
+};
+struct face_closer {
+  void operator()(FT_Face face) const { FT_Done_Face(face); }
+};
+
+// FreeType reads the font through this instead of opening it by name: a name
+// outside the ANSI code page cannot be opened by a narrow path on Windows,
+// and only the tables FreeType asks for are read, not the whole file.
+unsigned long read_font_bytes(FT_Stream stream, unsigned long offset, unsigned char* buffer,
+                              unsigned long count) {
+  auto* file = static_cast<std::FILE*>(stream->descriptor.pointer);
+  const bool moved = seek_to(file, offset);
+  if (count == 0) return moved ? 0 : 1;  // A seek: zero means success.
+  if (!moved) return 0;
+  return static_cast<unsigned long>(std::fread(buffer, 1, count, file));
+}
+
+struct subtable {
+  cmap_record record;
+  FT_CharMap charmap;  // Null when FreeType dropped it as undecodable.
+};
+
+bool same_subtable(const cmap_record& record, FT_CharMap charmap) {
+  return record.format && charmap->platform_id == record.platform &&
+         charmap->encoding_id == record.encoding && FT_Get_CMap_Format(charmap) == *record.format &&
+         FT_Get_CMap_Language_ID(charmap) == record.language;
+}
+
+}  // namespace
+
+struct open_font {
+  std::filesystem::path path;
+  input_file file;
+  FT_StreamRec stream{};
+  std::unique_ptr<FT_LibraryRec_, library_closer> library;
+  std::unique_ptr<FT_FaceRec_, face_closer> face;  // Goes before the library and the file.
+  std::vector<subtable> subtables;                  // Stored order.
+};
+
+namespace {
+
+void open_face(open_font& font) {
+  font.file = open_input(font.path);
+  const auto size = file_size(font.file.get(), font.path);
+  if (size > std::numeric_limits<unsigned long>::max()) {
+    throw file_error(font.path, "the file is too large to be a font");
+  }
+  font.stream.size = static_cast<unsigned long>(size);
+  font.stream.descriptor.pointer = font.file.get();
+  font.stream.read = read_font_bytes;
+
+  FT_Library library = nullptr;
+  if (const auto error = FT_Init_FreeType(&library)) {
+    throw file_error(font.path, "cannot start FreeType: " + freetype_error_text(error));
+  }
+  font.library.reset(library);
+
+  FT_Open_Args args{};
+  args.flags = FT_OPEN_STREAM;
+  args.stream = &font.stream;
+  FT_Face face = nullptr;
+  if (const auto error = FT_Open_Face(library, &args, 0, &face)) {
+    throw file_error(font.path, "cannot be read as a font: " + freetype_error_text(error));
+  }
+  font.face.reset(face);
+}
+
+std::vector<std::uint8_t> raw_cmap_table(FT_Face face) {
+  FT_ULong length = 0;
+  if (FT_Load_Sfnt_Table(face, TTAG_cmap, 0, nullptr, &length) != 0 || length == 0) return {};
+  std::vector<std::uint8_t> table(length);
+  if (FT_Load_Sfnt_Table(face, TTAG_cmap, 0, table.data(), &length) != 0) return {};
+  return table;
+}
+
+// Pairs each stored record with FreeType's charmap for it. FreeType keeps the
+// stored order but leaves out records it could not decode, and adds charmaps
+// of its own (from glyph names, Adobe encodings) that report no format.
+std::vector<subtable> match_subtables(FT_Face face, const std::vector<cmap_record>& records) {
+  std::vector<FT_CharMap> decoded;
+  for (FT_Int i = 0; i < face->num_charmaps; ++i) {
+    if (FT_Get_CMap_Format(face->charmaps[i]) >= 0) decoded.push_back(face->charmaps[i]);
+  }
+  std::vector<subtable> subtables;
+  std::size_t next = 0;
+  for (const auto& record : records) {
+    FT_CharMap charmap = nullptr;
+    if (next < decoded.size() && same_subtable(record, decoded[next])) charmap = decoded[next++];
+    subtables.push_back({record, charmap});
+  }
+  return subtables;
+}
+
+}  // namespace
+
+font_char_list font_import(const std::filesystem::path& path, const message_box& progress) {
+  if (progress) progress("Progress", "Loaded file: " + path_text(path));
+  auto font = std::make_shared<open_font>();
+  font->path = path;
+  open_face(*font);
+  const auto records = read_cmap_records(raw_cmap_table(font->face.get()));
+  if (font->face->num_charmaps == 0 || records.empty()) {
+    throw file_error(path, "the font has no 'cmap' table, or it cannot be decoded");
+  }
+  font->subtables = match_subtables(font->face.get(), records);
+  return font_char_list(std::move(font));
+}
+
+void font_char_list::operator()(const code_sink& sink) const {
+  FT_Face face = font_->face.get();
+  for (std::size_t i = 0; i < font_->subtables.size(); ++i) {
+    const auto& [record, charmap] = font_->subtables[i];
+    if (is_legacy_cjk_encoding(record)) continue;
+    if (!charmap) {
+      throw file_error(font_->path, describe_subtable(i + 1, record) + " cannot be decoded");
+    }
+    // Variation sequences map pairs of codes, not codes; FreeType will not
+    // select them as a charmap.
+    if (record.format == 14) continue;
+    if (const auto error = FT_Set_Charmap(face, charmap)) {
+      throw file_error(font_->path,
+                       describe_subtable(i + 1, record) + ": " + freetype_error_text(error));
+    }
+    // Codes come in ascending order, so nothing after the last block code can
+    // count; a range subtable may otherwise go on to 2^32.
+    FT_UInt glyph = 0;
+    for (FT_ULong code = FT_Get_First_Char(face, &glyph); glyph != 0 && code <= last_block_code;
+         code = FT_Get_Next_Char(face, code, &glyph)) {
+      sink(static_cast<char_code>(code));
+    }
+  }
+}
+
+}  // namespace korvasto

@@ -1,0 +1,108 @@
+#include "list_file.h"
+
+#include <array>
+#include <vector>
+
+#include "count_char.h"
+#include "file_error.h"
+#include "input_file.h"
+
+namespace korvasto {
+
+std::optional<std::string> list_scanner::invalid() const {
+  return "not valid UTF-8 (line " + std::to_string(line_) + ", byte offset " +
+         std::to_string(offset_) + ")";
+}
+
+void list_scanner::end_entry() {
+  sink_(entry_, !entry_cut_);
+  entry_.clear();
+  entry_cut_ = false;
+  entry_open_ = false;
+  ++line_;
+}
+
+std::optional<std::string> list_scanner::feed(std::string_view bytes) {
+  for (const char ch : bytes) {
+    const auto byte = static_cast<unsigned char>(ch);
+    if (continuation_left_ > 0) {
+      if (byte < low_ || byte > high_) return invalid();
+      --continuation_left_;
+      low_ = 0x80;
+      high_ = 0xBF;
+    } else if (byte == '\n' || byte == '\r') {
+      // CRLF is one terminator: the LF after a CR ends nothing.
+      if (!(byte == '\n' && after_cr_)) end_entry();
+      after_cr_ = byte == '\r';
+      ++offset_;
+      continue;
+    } else if (byte >= 0x80) {
+      // The well-formed sequences of the Unicode standard: no overlong forms,
+      // no surrogates, nothing above U+10FFFF.
+      if (byte >= 0xC2 && byte <= 0xDF) {
+        continuation_left_ = 1;
+      } else if (byte >= 0xE0 && byte <= 0xEF) {
+        continuation_left_ = 2;
+        if (byte == 0xE0) low_ = 0xA0;
+        if (byte == 0xED) high_ = 0x9F;
+      } else if (byte >= 0xF0 && byte <= 0xF4) {
+        continuation_left_ = 3;
+        if (byte == 0xF0) low_ = 0x90;
+        if (byte == 0xF4) high_ = 0x8F;
+      } else {
+        return invalid();
+      }
+    }
+    after_cr_ = false;
+    entry_open_ = true;
+    if (entry_.size() < limit_) {
+      entry_.push_back(ch);
+    } else {
+      entry_cut_ = true;
+    }
+    ++offset_;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> list_scanner::finish() {
+  if (continuation_left_ > 0) return invalid();
+  if (entry_open_) end_entry();
+  return std::nullopt;
+}
+
+void scan_list_file(const std::filesystem::path& file, std::size_t entry_limit,
+                    const entry_sink& sink) {
+  const auto input = open_input(file);
+  list_scanner scanner(entry_limit, sink);
+  std::vector<char> buffer(1 << 16);
+  for (;;) {
+    const auto got = std::fread(buffer.data(), 1, buffer.size(), input.get());
+    if (got == 0) {
+      if (std::ferror(input.get())) throw file_error(file, "cannot read: " + last_error_text());
+      break;
+    }
+    if (auto error = scanner.feed({buffer.data(), got})) throw file_error(file, *error);
+  }
+  if (auto error = scanner.finish()) throw file_error(file, *error);
+}
+
+std::optional<std::uint32_t> single_code_point(std::string_view entry) {
+  if (entry.empty()) return std::nullopt;
+  const auto lead = static_cast<unsigned char>(entry[0]);
+  const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+  if (entry.size() != length) return std::nullopt;
+  static constexpr std::array<unsigned char, 5> lead_mask{0, 0x7F, 0x1F, 0x0F, 0x07};
+  std::uint32_t code = lead & lead_mask[length];
+  for (std::size_t i = 1; i < length; ++i) code = (code << 6) | (entry[i] & 0x3F);
+  return code;
+}
+
+std::vector<std::string> load_sample_file(const std::filesystem::path& file) {
+  std::vector<std::string> entries;
+  scan_list_file(file, std::numeric_limits<std::size_t>::max(),
+                 [&](std::string_view entry, bool) { entries.emplace_back(entry); });
+  return entries;
+}
+
+}  // namespace korvasto
