@@ -1,0 +1,83 @@
+#include "count_window.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QStandardPaths>
+#include <exception>
+#include <stdexcept>
+
+#include "count_char.h"
+#include "get_char.h"
+#include "grid_rows.h"
+#include "path_rules.h"
+#include "qt_text.h"
+
+namespace korvasto {
+namespace {
+
+template <typename Value, std::size_t N>
+std::size_t index_of(const ordered_table<Value, N>& table, std::string_view key) {
+  for (std::size_t i = 0; i < N; ++i) {
+    if (table[i].first == key) return i;
+  }
+  throw std::out_of_range("no catalogue entry " + std::string(key));
+}
+
+}  // namespace
+
+count_window::count_window(open_texts texts, QSize size)
+    : texts_(std::move(texts)),
+      seams_(modal_seams(this)),
+      grid_(new QGridLayout(this)),
+      font_name_(text_label(texts_.no_font, this)) {
+  setWindowTitle(QStringLiteral("Korvasto"));
+  resize(size);
+  // Only the padding the windows ask for separates their cells, and the grid
+  // keeps its natural size in the top-left corner of a larger window.
+  grid_->setContentsMargins(0, 0, 0, 0);
+  grid_->setSpacing(0);
+  grid_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+  for (auto& label : cjk_var_) label = text_label({}, this);
+  for (auto& label : unicode_var_) label = text_label({}, this);
+}
+
+QLabel* count_window::cjk_var(std::string_view set_key) const {
+  return cjk_var_[index_of(cjk_list, set_key)];
+}
+
+QLabel* count_window::unicode_var(std::string_view block_key) const {
+  return unicode_var_[index_of(unicode_list, block_key)];
+}
+
+void count_window::open_file() {
+  const QString path = seams_.choose_file(
+      {texts_.dialog_title, QStandardPaths::writableLocation(QStandardPaths::DesktopLocation),
+       texts_.filters});
+  if (!is_font_path(path)) {
+    font_name_->setText(texts_.no_font);
+    seams_.warn(texts_.error_title, texts_.not_a_font);
+    return;
+  }
+  font_name_->setText(texts_.name_prefix + path_leaf(path));
+  const message_box progress = [this](std::string_view title, std::string_view message) {
+    seams_.inform(from_utf8(title), from_utf8(message));
+  };
+  coverage counts;
+  try {
+    counts = count_char(font_import(to_path(path), progress), list_dir_);
+  } catch (const std::exception& error) {
+    // An exception must not leave a Qt event handler, and the name of a font
+    // that was not counted must not stand beside the counts of another.
+    font_name_->setText(texts_.no_font);
+    seams_.warn(texts_.error_title, texts_.not_counted + QString::fromUtf8(error.what()));
+    return;
+  }
+  for (std::size_t i = 0; i < set_total; ++i) {
+    cjk_var_[i]->setText(QString::number(counts.cjk_char_count[i].second));
+  }
+  for (std::size_t i = 0; i < block_total; ++i) {
+    unicode_var_[i]->setText(QString::number(counts.unicode_char_count[i].second));
+  }
+}
+
+}  // namespace korvasto

@@ -1,0 +1,34 @@
+// What a window asks of the user, behind function objects so that tests can
+// answer in place of the modal dialog and boxes.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QWidget;
+
+namespace korvasto {
+
+struct file_request {
+  QString title;
+  QString directory;
+  QStringList filters;  // Qt filter strings ("Name (*.a *.b)"); the first is selected at first
+};
+
+// Returns the chosen path, or the empty string when the dialog is cancelled.
+using file_dialog = std::function<QString(const file_request&)>;
+
+// Shows a modal box and returns when it has been dismissed.
+using text_box = std::function<void(const QString& title, const QString& message)>;
+
+struct window_seams {
+  file_dialog choose_file;
+  text_box inform;  // the core's "Progress" box
+  text_box warn;
+};
+
+// The real dialog and boxes, attached to `owner`.
+window_seams modal_seams(QWidget* owner);
+
+}  // namespace korvasto
