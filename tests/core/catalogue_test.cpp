@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "count_char.h"
+#include "global_var.h"
+
+namespace korvasto {
+namespace {
+
+template <typename Table>
+std::vector<std::string_view> keys_of(const Table& table) {
+  std::vector<std::string_view> keys;
+  for (const auto& entry : table) keys.push_back(entry.first);
+  return keys;
+}
+
+TEST(Catalogue, TablesShareTheirKeysInOneOrder) {
+  const auto sets = keys_of(cjk_list);
+  EXPECT_EQ(sets.front(), "gb2312");
+  EXPECT_EQ(sets.back(), "hkscs");
+  EXPECT_EQ(keys_of(cjk_count), sets);
+
+  const auto blocks = keys_of(unicode_list);
+  EXPECT_EQ(blocks.front(), "kangxi");
+  EXPECT_EQ(blocks[2], "basic");
+  EXPECT_EQ(blocks.back(), "ext-g");
+  EXPECT_EQ(keys_of(unicode_cn_list), blocks);
+  EXPECT_EQ(keys_of(unicode_count), blocks);
+  for (std::size_t i = 0; i < block_total; ++i) EXPECT_EQ(unicode_range[i].key, blocks[i]);
+}
+
+TEST(Catalogue, Gb18030IsBasicPlusExtensionA) {
+  EXPECT_EQ(*lookup(cjk_count, "gb18030"), *lookup(unicode_count, "basic") + *lookup(unicode_count, "ext-a"));
+}
+
+TEST(Catalogue, GroupsHoldEachSetOnce) {
+  std::multiset<std::string_view> grouped;
+  for (const auto& [key, label] : cjk_jian_list) grouped.insert(key);
+  for (const auto& [key, label] : cjk_jian_fan_list) grouped.insert(key);
+  for (const auto& [key, label] : cjk_fan_list) grouped.insert(key);
+  std::multiset<std::string_view> all;
+  for (const auto& [key, name] : cjk_list) all.insert(key);
+  EXPECT_EQ(grouped, all);
+  EXPECT_TRUE(lookup(cjk_jian_fan_list, "gb18030"));
+  EXPECT_TRUE(lookup(cjk_fan_list, "gb12345"));
+  EXPECT_EQ(*lookup(cjk_fan_list, "big5"), "五大码 (Big5)");
+  EXPECT_EQ(*lookup(unicode_cn_list, "ext-a"), "中日韩统一表意文字\u2014扩展A区");
+  EXPECT_EQ(*lookup(unicode_cn_list, "compat-sup"), "中日韩兼容表意文字\uFF08补充区\uFF09");
+}
+
+TEST(UniRangeCheck, BothEndsBelongAndTheirNeighboursDoNot) {
+  for (const auto& [key, first, last] : unicode_range) {
+    EXPECT_EQ(uni_range_check(first), key);
+    EXPECT_EQ(uni_range_check(last), key);
+  }
+  // Outside neighbours, where the next block does not start right there.
+  for (const char_code code : {0x2E7Fu, 0x2FE0u, 0x33FFu, 0xA000u, 0xF8FFu, 0xFB00u, 0x1FFFFu,
+                               0x2A6E0u, 0x2EBF0u, 0x2F7FFu, 0x2FA20u, 0x2FFFFu, 0x31350u,
+                               0xFFFFFFFFu, 0u}) {
+    EXPECT_FALSE(uni_range_check(code)) << std::hex << code;
+  }
+  EXPECT_EQ(uni_range_check(0x4DC0), std::nullopt);  // between "ext-a" and "basic"
+}
+
+}  // namespace
+}  // namespace korvasto

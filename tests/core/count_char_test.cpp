@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "count_char.h"
+#include "file_error.h"
+#include "font_builder.h"
+
+namespace korvasto {
+namespace {
+
+using testing::fresh_directory;
+using testing::write_file;
+
+constexpr std::array<std::string_view, 9> list_keys{
+    "gb2312", "gb12345", "gbk", "tongyong-guifan", "3500changyong",
+    "4808changyong", "6341cichangyong", "big5", "hkscs"};
+
+// A list directory where every set holds `everywhere`, and the sets named in
+// `lists` hold their own text instead.
+std::filesystem::path make_lists(const std::string& name, const std::string& everywhere,
+                                 const std::map<std::string, std::string>& lists = {}) {
+  const auto dir = fresh_directory(name);
+  for (const auto key : list_keys) {
+    const auto own = lists.find(std::string(key));
+    write_file(dir / list_file_name(key), own != lists.end() ? own->second : everywhere);
+  }
+  return dir;
+}
+
+std::size_t set_count(const coverage& c, std::string_view key) { return *lookup(c.cjk_char_count, key); }
+std::size_t block_count(const coverage& c, std::string_view key) {
+  return *lookup(c.unicode_char_count, key);
+}
+
+TEST(CountChar, EmptyInputGivesZerosInCatalogueOrder) {
+  const auto dir = make_lists("count-empty", "中\n");
+  const auto counts = count_char(std::span<const char_code>{}, dir);
+  for (std::size_t i = 0; i < set_total; ++i) {
+    EXPECT_EQ(counts.cjk_char_count[i], std::make_pair(cjk_count[i].first, std::size_t{0}));
+  }
+  for (std::size_t i = 0; i < block_total; ++i) {
+    EXPECT_EQ(counts.unicode_char_count[i], std::make_pair(unicode_count[i].first, std::size_t{0}));
+  }
+}
+
+TEST(CountChar, EachDistinctCodeCountsOnceInItsBlockAndSets) {
+  // 中 is everywhere; 国 only in gbk; 〇 (U+3007) is listed but in no block;
+  // "一 " and the BOM-prefixed first line never match.
+  const auto dir = make_lists("count-distinct", "\xEF\xBB\xBF丁\n中\n〇\n一 \n",
+                              {{"gbk", "中\n国\n"}});
+  const std::vector<char_code> codes{0x4E2D, 0x4E2D, 0x4E2D, 0x56FD, 0x3007, 0x41,
+                                     0x4E01, 0x4E00, 0x4DBF, 0x9FFF, 0x3134F, 0x110000};
+  const auto counts = count_char(codes, dir);
+  EXPECT_EQ(block_count(counts, "basic"), 5u);  // 中 国 丁 一 U+9FFF
+  EXPECT_EQ(block_count(counts, "ext-a"), 1u);
+  EXPECT_EQ(block_count(counts, "ext-g"), 1u);
+  EXPECT_EQ(set_count(counts, "gb2312"), 1u);
+  EXPECT_EQ(set_count(counts, "hkscs"), 1u);
+  EXPECT_EQ(set_count(counts, "gbk"), 2u);
+  EXPECT_EQ(set_count(counts, "gb18030"), 6u);
+}
+
+TEST(CountChar, Gb18030IsBasicPlusExtensionAWhateverTheLists) {
+  const auto dir = make_lists("count-gb18030", "");
+  write_file(dir / "gb18030-han.txt", "\xFF not even UTF-8");  // never read
+  std::vector<char_code> codes;
+  for (char_code c = 0; c < 100; ++c) codes.push_back(0x4E00 + c);
+  for (char_code c = 0; c < 20; ++c) codes.push_back(0x3400 + c);
+  EXPECT_EQ(set_count(count_char(codes, dir), "gb18030"), 120u);
+}
+
+TEST(CountChar, CountsAreNotCappedAtTheCatalogueSize) {
+  const auto dir = make_lists("count-uncapped", "");
+  std::vector<char_code> codes;
+  for (char_code c = 0x4E00; c <= 0x9FFF; ++c) codes.push_back(c);
+  for (char_code c = 0x3400; c <= 0x4DBF; ++c) codes.push_back(c);
+  const auto counts = count_char(codes, dir);
+  EXPECT_EQ(block_count(counts, "basic"), *lookup(unicode_count, "basic") + 3);
+  EXPECT_GT(set_count(counts, "gb18030"), *lookup(cjk_count, "gb18030"));
+}
+
+TEST(CountChar, NothingAccumulatesBetweenCalls) {
+  const auto dir = make_lists("count-twice", "中\n");
+  const std::vector<char_code> codes{0x4E2D, 0x4E00};
+  const auto first = count_char(codes, dir);
+  const auto second = count_char(codes, dir);
+  EXPECT_EQ(first.cjk_char_count, second.cjk_char_count);
+  EXPECT_EQ(first.unicode_char_count, second.unicode_char_count);
+}
+
+TEST(CountChar, AMissingListFailsBeforeAnyCodeIsRead) {
+  const auto dir = make_lists("count-missing", "中\n");
+  std::filesystem::remove(dir / "big5-han.txt");
+  bool read = false;
+  try {
+    count_char([&](const code_sink&) { read = true; }, dir);
+    ADD_FAILURE() << "counted without big5-han.txt";
+  } catch (const file_error& e) {
+    EXPECT_EQ(e.file(), path_text(dir / "big5-han.txt"));
+  }
+  EXPECT_FALSE(read);
+}
+
+TEST(CountChar, ListsAreLoadedInCatalogueOrder) {
+  // Two broken lists: the error names the one the catalogue reaches first.
+  const auto dir = make_lists("count-order", "中\n", {{"big5", "\xFF"}, {"gbk", "\xFF"}});
+  try {
+    count_char(std::span<const char_code>{}, dir);
+    ADD_FAILURE();
+  } catch (const file_error& e) {
+    EXPECT_EQ(e.file(), path_text(dir / "gbk-han.txt"));
+  }
+}
+
+TEST(CountChar, AnErrorFromTheCodesEndsTheCount) {
+  const auto dir = make_lists("count-throw", "中\n");
+  EXPECT_THROW(count_char(
+                   [](const code_sink& sink) {
+                     sink(0x4E2D);
+                     throw file_error("font.ttf", "broken subtable");
+                   },
+                   dir),
+               file_error);
+}
+
+}  // namespace
+}  // namespace korvasto

@@ -1,0 +1,253 @@
+#include "font_builder.h"
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <stdexcept>
+
+namespace korvasto::testing {
+namespace {
+
+void put16(bytes& out, std::uint32_t v) {
+  out.push_back(static_cast<std::uint8_t>(v >> 8));
+  out.push_back(static_cast<std::uint8_t>(v));
+}
+void put24(bytes& out, std::uint32_t v) {
+  out.push_back(static_cast<std::uint8_t>(v >> 16));
+  put16(out, v);
+}
+void put32(bytes& out, std::uint32_t v) {
+  put16(out, v >> 16);
+  put16(out, v);
+}
+void set16(bytes& out, std::size_t at, std::uint32_t v) {
+  out[at] = static_cast<std::uint8_t>(v >> 8);
+  out[at + 1] = static_cast<std::uint8_t>(v);
+}
+void set32(bytes& out, std::size_t at, std::uint32_t v) {
+  set16(out, at, v >> 16);
+  set16(out, at + 2, v);
+}
+
+bytes groups_subtable(std::uint16_t format, const std::vector<group>& groups) {
+  bytes out;
+  put16(out, format);
+  put16(out, 0);
+  put32(out, static_cast<std::uint32_t>(16 + 12 * groups.size()));
+  put32(out, 0);  // language
+  put32(out, static_cast<std::uint32_t>(groups.size()));
+  for (const auto& g : groups) {
+    put32(out, g.first);
+    put32(out, g.last);
+    put32(out, g.glyph);
+  }
+  return out;
+}
+
+bytes head_table() {
+  bytes out;
+  put32(out, 0x00010000);  // version
+  put32(out, 0x00010000);  // fontRevision
+  put32(out, 0);           // checksumAdjustment
+  put32(out, 0x5F0F3CF5);  // magic
+  put16(out, 0);           // flags
+  put16(out, 1000);        // unitsPerEm
+  for (int i = 0; i < 4; ++i) put32(out, 0);  // created, modified
+  for (int i = 0; i < 4; ++i) put16(out, 0);  // bounding box
+  put16(out, 0);  // macStyle
+  put16(out, 8);  // lowestRecPPEM
+  put16(out, 2);  // fontDirectionHint
+  put16(out, 0);  // indexToLocFormat
+  put16(out, 0);  // glyphDataFormat
+  return out;
+}
+
+bytes maxp_table(std::uint16_t glyphs) {
+  bytes out;
+  put32(out, 0x00005000);  // version 0.5: glyph count only
+  put16(out, glyphs);
+  return out;
+}
+
+bytes hhea_table(std::uint16_t glyphs) {
+  bytes out;
+  put32(out, 0x00010000);
+  put16(out, 800);   // ascender
+  put16(out, 0xFF38);  // descender -200
+  put16(out, 0);     // lineGap
+  put16(out, 1000);  // advanceWidthMax
+  for (int i = 0; i < 11; ++i) put16(out, 0);
+  put16(out, glyphs);  // numberOfHMetrics
+  return out;
+}
+
+bytes hmtx_table(std::uint16_t glyphs) {
+  bytes out;
+  for (std::uint16_t i = 0; i < glyphs; ++i) {
+    put16(out, 1000);
+    put16(out, 0);
+  }
+  return out;
+}
+
+}  // namespace
+
+bytes format0(const code_map& codes, std::uint16_t language) {
+  bytes out;
+  put16(out, 0);
+  put16(out, 262);
+  put16(out, language);
+  bytes glyphs(256, 0);
+  for (const auto& [code, glyph] : codes) glyphs.at(code) = static_cast<std::uint8_t>(glyph);
+  out.insert(out.end(), glyphs.begin(), glyphs.end());
+  return out;
+}
+
+bytes format4(const code_map& codes, std::uint16_t language) {
+  // One segment a code, then the closing 0xFFFF segment.
+  const std::size_t segments = codes.size() + 1;
+  bytes out;
+  put16(out, 4);
+  put16(out, static_cast<std::uint32_t>(16 + 8 * segments));
+  put16(out, language);
+  put16(out, static_cast<std::uint32_t>(2 * segments));
+  std::uint32_t power = 1, log = 0;
+  while (power * 2 <= segments) {
+    power *= 2;
+    ++log;
+  }
+  put16(out, 2 * power);
+  put16(out, log);
+  put16(out, static_cast<std::uint32_t>(2 * segments - 2 * power));
+  for (const auto& [code, glyph] : codes) put16(out, code);
+  put16(out, 0xFFFF);
+  put16(out, 0);  // reservedPad
+  for (const auto& [code, glyph] : codes) put16(out, code);
+  put16(out, 0xFFFF);
+  for (const auto& [code, glyph] : codes) put16(out, (glyph - code) & 0xFFFF);
+  put16(out, 1);
+  for (std::size_t i = 0; i < segments; ++i) put16(out, 0);  // idRangeOffset
+  return out;
+}
+
+bytes format12(const std::vector<group>& groups) { return groups_subtable(12, groups); }
+bytes format13(const std::vector<group>& groups) { return groups_subtable(13, groups); }
+
+bytes format14(const std::vector<std::uint32_t>& bases) {
+  bytes out;
+  put16(out, 14);
+  put32(out, 0);  // length, set below
+  put32(out, 1);
+  put24(out, 0xFE00);
+  put32(out, 21);  // defaultUVSOffset: right after this one record
+  put32(out, 0);
+  put32(out, static_cast<std::uint32_t>(bases.size()));
+  for (const auto base : bases) {
+    put24(out, base);
+    out.push_back(0);
+  }
+  set32(out, 2, static_cast<std::uint32_t>(out.size()));
+  return out;
+}
+
+bytes cmap_table(const std::vector<cmap_entry>& entries) {
+  bytes out;
+  put16(out, 0);
+  put16(out, static_cast<std::uint32_t>(entries.size()));
+  std::size_t offset = 4 + 8 * entries.size();
+  std::vector<std::size_t> offsets;
+  for (const auto& e : entries) {
+    offsets.push_back(e.subtable.empty() ? 0x7FFFFFF0 : offset);
+    offset += e.subtable.size();
+  }
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    put16(out, entries[i].platform);
+    put16(out, entries[i].encoding);
+    put32(out, static_cast<std::uint32_t>(offsets[i]));
+  }
+  for (const auto& e : entries) out.insert(out.end(), e.subtable.begin(), e.subtable.end());
+  return out;
+}
+
+bytes font_with(std::vector<table> tables, std::uint16_t glyph_count) {
+  std::map<std::string, bytes> all;
+  all["head"] = head_table();
+  all["maxp"] = maxp_table(glyph_count);
+  all["hhea"] = hhea_table(glyph_count);
+  all["hmtx"] = hmtx_table(glyph_count);
+  // Every glyph empty: a short 'loca' of zeros over a token 'glyf'.
+  all["loca"] = bytes(2 * (glyph_count + 1), 0);
+  all["glyf"] = bytes(4, 0);
+  for (auto& t : tables) all[t.tag] = std::move(t.data);  // Sorted by tag, as sfnt wants.
+
+  bytes out;
+  put32(out, 0x00010000);
+  put16(out, static_cast<std::uint32_t>(all.size()));
+  put16(out, 0);
+  put16(out, 0);
+  put16(out, 0);
+  std::size_t offset = 12 + 16 * all.size();
+  for (const auto& [tag, data] : all) {
+    if (tag.size() != 4) throw std::invalid_argument("table tags have four letters");
+    out.insert(out.end(), tag.begin(), tag.end());
+    put32(out, 0);  // checksum, not checked by readers
+    put32(out, static_cast<std::uint32_t>(offset));
+    put32(out, static_cast<std::uint32_t>(data.size()));
+    offset += (data.size() + 3) & ~std::size_t{3};
+  }
+  for (const auto& [tag, data] : all) {
+    out.insert(out.end(), data.begin(), data.end());
+    out.resize((out.size() + 3) & ~std::size_t{3}, 0);
+  }
+  return out;
+}
+
+bytes font_with_cmap(const std::vector<cmap_entry>& entries, std::uint16_t glyph_count) {
+  return font_with({{"cmap", cmap_table(entries)}}, glyph_count);
+}
+
+bytes collection(const std::vector<bytes>& fonts) {
+  bytes out;
+  put32(out, 0x74746366);  // 'ttcf'
+  put32(out, 0x00010000);
+  put32(out, static_cast<std::uint32_t>(fonts.size()));
+  std::size_t offset = 12 + 4 * fonts.size();
+  std::vector<std::size_t> starts;
+  for (const auto& f : fonts) {
+    starts.push_back(offset);
+    put32(out, static_cast<std::uint32_t>(offset));
+    offset += f.size();
+  }
+  // Table offsets in a collection count from the start of the file.
+  for (std::size_t i = 0; i < fonts.size(); ++i) {
+    bytes font = fonts[i];
+    const std::size_t tables = (font[4] << 8) | font[5];
+    for (std::size_t t = 0; t < tables; ++t) {
+      const std::size_t at = 12 + 16 * t + 8;
+      const std::uint32_t local =
+          (font[at] << 24) | (font[at + 1] << 16) | (font[at + 2] << 8) | font[at + 3];
+      set32(font, at, static_cast<std::uint32_t>(local + starts[i]));
+    }
+    out.insert(out.end(), font.begin(), font.end());
+  }
+  return out;
+}
+
+void write_file(const std::filesystem::path& path, const bytes& data) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+  if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+void write_file(const std::filesystem::path& path, const std::string& text) {
+  write_file(path, bytes(text.begin(), text.end()));
+}
+
+std::filesystem::path fresh_directory(const std::string& name) {
+  const auto dir = std::filesystem::temp_directory_path() / ("korvasto-test-" + name);
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+}  // namespace korvasto::testing

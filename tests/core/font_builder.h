@@ -1,0 +1,58 @@
+// Tiny fonts built in memory for the tests: just the tables FreeType needs to
+// open an sfnt, and a 'cmap' made of whatever subtables a test asks for.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace korvasto::testing {
+
+using bytes = std::vector<std::uint8_t>;
+
+struct cmap_entry {
+  std::uint16_t platform;
+  std::uint16_t encoding;
+  bytes subtable;  // Empty: the record's offset points past the table.
+};
+
+// Code -> glyph pairs; codes ascending.
+using code_map = std::vector<std::pair<std::uint32_t, std::uint16_t>>;
+
+struct group {
+  std::uint32_t first;
+  std::uint32_t last;
+  std::uint32_t glyph;
+};
+
+bytes format0(const code_map& codes, std::uint16_t language = 0);
+bytes format4(const code_map& codes, std::uint16_t language = 0);
+bytes format12(const std::vector<group>& groups);
+bytes format13(const std::vector<group>& groups);
+// A variation-sequence subtable: default variants of `bases` under U+FE00.
+bytes format14(const std::vector<std::uint32_t>& bases);
+
+bytes cmap_table(const std::vector<cmap_entry>& entries);
+
+struct table {
+  std::string tag;
+  bytes data;
+};
+
+// A TrueType font holding `tables` plus head, maxp, hhea, hmtx, loca and glyf for
+// `glyph_count` glyphs (those that `tables` does not give itself).
+bytes font_with(std::vector<table> tables, std::uint16_t glyph_count = 64);
+bytes font_with_cmap(const std::vector<cmap_entry>& entries, std::uint16_t glyph_count = 64);
+
+// A collection ('ttcf') of the given fonts, in order.
+bytes collection(const std::vector<bytes>& fonts);
+
+void write_file(const std::filesystem::path& path, const bytes& data);
+void write_file(const std::filesystem::path& path, const std::string& text);
+
+// A fresh empty directory under the system's temporary directory.
+std::filesystem::path fresh_directory(const std::string& name);
+
+}  // namespace korvasto::testing

@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include "file_error.h"
+#include "font_builder.h"
+#include "get_char.h"
+
+namespace korvasto {
+namespace {
+
+using codes = std::vector<char_code>;
+using testing::bytes;
+using testing::cmap_entry;
+
+codes read_all(const font_char_list& font) {
+  codes got;
+  font([&](char_code code) { got.push_back(code); });
+  return got;
+}
+
+std::filesystem::path font_file(const std::string& name, const bytes& data) {
+  const auto path = testing::fresh_directory("font-" + name) / (name + ".ttf");
+  testing::write_file(path, data);
+  return path;
+}
+
+codes codes_of(const std::string& name, const std::vector<cmap_entry>& entries) {
+  return read_all(font_import(font_file(name, testing::font_with_cmap(entries))));
+}
+
+// The message of the file_error that `f` throws, or "" if it throws none.
+template <typename F>
+std::string error_of(F&& f) {
+  try {
+    f();
+  } catch (const file_error& e) {
+    return e.what();
+  }
+  return "";
+}
+
+struct subtable_case {
+  std::string name;
+  std::vector<cmap_entry> entries;
+  codes expected;
+};
+
+class Subtables : public ::testing::TestWithParam<subtable_case> {};
+
+TEST_P(Subtables, YieldTheirCodesInStoredOrder) {
+  EXPECT_EQ(codes_of(GetParam().name, GetParam().entries), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Subtables,
+    ::testing::Values(
+        // A character mapped by both Unicode subtables comes once from each.
+        subtable_case{"BmpAndFullRepertoire",
+                      {{0, 3, testing::format4({{0x41, 1}, {0x4E00, 2}})},
+                       {3, 10, testing::format12({{0x4E00, 0x4E01, 2}, {0x20000, 0x20000, 4}})}},
+                      {0x41, 0x4E00, 0x4E00, 0x4E01, 0x20000}},
+        subtable_case{"MacintoshRomanToo",
+                      {{1, 0, testing::format0({{0x41, 1}, {0xE9, 2}})},
+                       {3, 1, testing::format4({{0x4E00, 3}})}},
+                      {0x41, 0xE9, 0x4E00}},
+        // Big5 0xA440 and GBK 0x8140 are byte pairs, not U+A440 and U+8140.
+        subtable_case{"LegacyCjkEncodingsAreSkipped",
+                      {{3, 4, testing::format4({{0xA440, 1}, {0xF9D6, 2}})},
+                       {3, 3, testing::format4({{0x8140, 1}})},
+                       {1, 2, testing::format4({{0xA440, 1}})},
+                       {3, 1, testing::format4({{0x4E00, 3}})},
+                       {3, 5, {}}},  // skipped before it could fail
+                      {0x4E00}},
+        subtable_case{"WindowsSymbol", {{3, 0, testing::format4({{0xF041, 1}})}}, {0xF041}},
+        // FreeType will not select a variation-sequence subtable; it must not
+        // repeat the subtable before it.
+        subtable_case{"VariationSequencesYieldNothing",
+                      {{0, 3, testing::format4({{0x4E00, 1}})}, {0, 5, testing::format14({0x4E00})}},
+                      {0x4E00}},
+        subtable_case{"MissingGlyphIsNotACode",
+                      {{3, 1, testing::format4({{0x4E00, 0}, {0x4E01, 1}})}},
+                      {0x4E01}},
+        subtable_case{"SameCodesUnderTwoLanguages",
+                      {{1, 0, testing::format0({{0x41, 1}}, 0)},
+                       {1, 0, testing::format0({{0x42, 1}}, 1)}},
+                      {0x41, 0x42}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(FontImport, RangeOverEveryCodeStopsAfterTheLastBlock) {
+  // Code 0 is a real code here; the range would go on to 2^32 - 1.
+  const auto got = codes_of("format13", {{3, 10, testing::format13({{0, 0xFFFFFFFF, 1}})}});
+  ASSERT_EQ(got.size(), std::size_t{last_block_code} + 1);
+  EXPECT_EQ(got.front(), 0u);
+  EXPECT_EQ(got.back(), last_block_code);
+}
+
+TEST(FontImport, AnUndecodableSubtableIsAnErrorNamingIt) {
+  bytes unknown_format = testing::format4({{0x41, 1}});
+  unknown_format[1] = 7;
+  for (const auto& broken : {bytes{}, unknown_format}) {
+    const auto font = font_import(font_file(
+        "dropped", testing::font_with_cmap({{3, 1, testing::format4({{0x4E00, 1}})},
+                                            {3, 10, broken},
+                                            {0, 3, testing::format4({{0x4E01, 1}})}})));
+    codes got;
+    const auto error = error_of([&] { font([&](char_code c) { got.push_back(c); }); });
+    EXPECT_NE(error.find("dropped.ttf: 'cmap' subtable 2 (platform 3, encoding 10"),
+              std::string::npos)
+        << error;
+    EXPECT_EQ(got, codes{0x4E00});  // The error comes when the subtable is reached.
+  }
+}
+
+TEST(FontImport, FilesThatGiveNoSubtablesFail) {
+  struct bad_case {
+    std::string name;
+    bytes data;
+    std::string reason;
+  };
+  const std::string text = "这不是字体\n";
+  const std::vector<bad_case> cases{
+      {"no-cmap", testing::font_with({}), "no 'cmap' table"},
+      {"cmap-cut", testing::font_with({{"cmap", bytes{0, 0}}}), "no 'cmap' table"},
+      {"cmap-empty", testing::font_with({{"cmap", testing::cmap_table({})}}), "no 'cmap' table"},
+      {"text", bytes(text.begin(), text.end()), "cannot be read as a font"},
+      {"empty", {}, "cannot be read as a font"},
+  };
+  for (const auto& c : cases) {
+    const auto path = font_file(c.name, c.data);
+    const auto error = error_of([&] { font_import(path); });
+    EXPECT_EQ(error.rfind(path_text(path) + ": ", 0), 0u) << error;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << c.name << ": " << error;
+  }
+  const auto dir = testing::fresh_directory("font-dir");
+  EXPECT_NE(error_of([&] { font_import(dir); }).find("is a directory"), std::string::npos);
+  EXPECT_NE(error_of([&] { font_import(dir / "missing.ttf"); }).find("cannot open"),
+            std::string::npos);
+}
+
+TEST(FontImport, ShowsProgressFirstEvenWhenTheFileFails) {
+  const auto path = testing::fresh_directory("font-progress") / "字体 ä.ttf";
+  testing::write_file(path, std::string("not a font"));
+  std::vector<std::string> shown;
+  const auto error = error_of([&] {
+    font_import(path, [&](std::string_view title, std::string_view message) {
+      shown.emplace_back(title);
+      shown.emplace_back(message);
+    });
+  });
+  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(shown, (std::vector<std::string>{"Progress", "Loaded file: " + path_text(path)}));
+}
+
+TEST(FontImport, OpensNonAsciiPaths) {
+  const auto dir = testing::fresh_directory("font-名字");
+  const auto path = dir / "思源 Ⅱ.ttf";
+  testing::write_file(path, testing::font_with_cmap({{3, 1, testing::format4({{0x4E00, 1}})}}));
+  EXPECT_EQ(read_all(font_import(path)), codes{0x4E00});
+}
+
+TEST(FontImport, CollectionsOpenTheirFirstMember) {
+  const auto first = testing::font_with_cmap({{3, 1, testing::format4({{0x4E00, 1}})}});
+  const auto second = testing::font_with_cmap({{3, 1, testing::format4({{0x4E01, 1}})}});
+  const auto path = testing::fresh_directory("font-ttc") / "pair.ttc";
+  testing::write_file(path, testing::collection({first, second}));
+  EXPECT_EQ(read_all(font_import(path)), codes{0x4E00});
+}
+
+}  // namespace
+}  // namespace korvasto

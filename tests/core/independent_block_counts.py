@@ -1,0 +1,33 @@
+#!/usr/bin/python3
+"""Block counts of a font taken with fontTools, as a check on the C++ reader.
+
+Counts each distinct code once, from every 'cmap' subtable except variation
+sequences and legacy multi-byte CJK encodings, leaving out codes mapped to
+glyph 0. Prints the twelve counts in catalogue order.
+"""
+import sys
+
+from fontTools.ttLib import TTFont
+
+BLOCKS = [(0x2F00, 0x2FDF), (0x2E80, 0x2EFF), (0x4E00, 0x9FFF), (0x3400, 0x4DBF),
+          (0xF900, 0xFAFF), (0x20000, 0x2A6DF), (0x2A700, 0x2B73F), (0x2B740, 0x2B81F),
+          (0x2B820, 0x2CEAF), (0x2CEB0, 0x2EBEF), (0x2F800, 0x2FA1F), (0x30000, 0x3134F)]
+
+
+def legacy(table):
+    return ((table.platformID == 3 and 2 <= table.platEncID <= 6) or
+            (table.platformID == 1 and table.platEncID in (1, 2, 3, 25)))
+
+
+def main(path):
+    font = TTFont(path, fontNumber=0, lazy=True)
+    codes = set()
+    for table in font["cmap"].tables:
+        if table.format == 14 or legacy(table):
+            continue
+        codes |= {c for c, g in table.cmap.items() if font.getGlyphID(g) != 0}
+    print(" ".join(str(sum(1 for c in codes if lo <= c <= hi)) for lo, hi in BLOCKS))
+
+
+if __name__ == "__main__":
+    main(sys.argv[1])

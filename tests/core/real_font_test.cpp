@@ -1,0 +1,32 @@
+#include <gtest/gtest.h>
+
+#include "font_builder.h"
+#include "get_char.h"
+
+namespace korvasto {
+namespace {
+
+// Debian's fonts-droid-fallback. The expected block counts were taken with
+// fontTools, independently of FreeType: the union of the codes of every
+// non-legacy subtable whose glyph is not .notdef, per block:
+//   /usr/bin/python3 tests/core/independent_block_counts.py FONT
+const std::filesystem::path droid = "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf";
+
+TEST(RealFont, DroidSansFallbackBlocksMatchAnIndependentCount) {
+  if (!std::filesystem::exists(droid)) GTEST_SKIP() << droid << " missing (fonts-droid-fallback)";
+  const auto dir = testing::fresh_directory("real-font-lists");
+  for (const auto& [key, size] : cjk_count) {
+    if (key != "gb18030") testing::write_file(dir / list_file_name(key), std::string("中\n"));
+  }
+  const auto counts = count_char(font_import(droid), dir);
+  const std::array<std::size_t, block_total> expected{0, 0, 20902, 6582, 302, 0,
+                                                      0, 0, 0,     0,    0,   0};
+  for (std::size_t i = 0; i < block_total; ++i) {
+    EXPECT_EQ(counts.unicode_char_count[i].second, expected[i]) << unicode_count[i].first;
+  }
+  EXPECT_EQ(*lookup(counts.cjk_char_count, "gb18030"), 20902u + 6582u);
+  EXPECT_EQ(*lookup(counts.cjk_char_count, "gbk"), 1u);
+}
+
+}  // namespace
+}  // namespace korvasto
