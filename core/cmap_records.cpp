@@ -25,10 +25,10 @@ std::vector<cmap_record> read_cmap_records(std::span<const std::uint8_t> table) 
     const auto offset = read_be(table, at + 4, 4);
     if (!platform || !encoding || !offset) break;
     cmap_record record{static_cast<std::uint16_t>(*platform), static_cast<std::uint16_t>(*encoding),
-                       *offset, std::nullopt, 0};
+                       *offset, std::nullopt, std::nullopt};
     if (const auto format = read_be(table, *offset, 2)) {
       record.format = static_cast<std::uint16_t>(*format);
-      std::optional<std::uint32_t> language;
+      auto& language = record.language;
       switch (*format) {
         case 0:
         case 2:
@@ -45,7 +45,6 @@ std::vector<cmap_record> read_cmap_records(std::span<const std::uint8_t> table) 
         default:
           break;
       }
-      record.language = language.value_or(0);
     }
     records.push_back(record);
   }

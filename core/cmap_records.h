@@ -16,8 +16,8 @@ struct cmap_record {
   std::uint32_t offset = 0;
   // Nothing when the offset points past the table.
   std::optional<std::uint16_t> format;
-  // The subtable's language field; 0 where the format has none.
-  std::uint32_t language = 0;
+  // The subtable's language field; nothing where the format has none.
+  std::optional<std::uint32_t> language;
 };
 
 // The records of `table` in stored order; records that do not fit in the

@@ -43,7 +43,7 @@ struct subtable {
 bool same_subtable(const cmap_record& record, FT_CharMap charmap) {
   return record.format && charmap->platform_id == record.platform &&
          charmap->encoding_id == record.encoding && FT_Get_CMap_Format(charmap) == *record.format &&
-         FT_Get_CMap_Language_ID(charmap) == record.language;
+         (!record.language || FT_Get_CMap_Language_ID(charmap) == *record.language);
 }
 
 }  // namespace
