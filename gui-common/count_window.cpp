@@ -32,10 +32,13 @@ count_window::count_window(open_texts texts, QSize size)
       font_name_(text_label(texts_.no_font, this)) {
   setWindowTitle(QStringLiteral("Korvasto"));
   resize(size);
-  // Only the padding the windows ask for separates their cells, and the grid
-  // keeps its natural size in the top-left corner of a larger window.
+  // Labels here have no border of their own: a few pixels between cells keep a
+  // count from touching its size, and the padding the windows ask for comes on
+  // top. The grid keeps its natural size in the top-left corner of a larger
+  // window.
   grid_->setContentsMargins(0, 0, 0, 0);
-  grid_->setSpacing(0);
+  grid_->setHorizontalSpacing(6);
+  grid_->setVerticalSpacing(2);
   grid_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
   for (auto& label : cjk_var_) label = text_label({}, this);
   for (auto& label : unicode_var_) label = text_label({}, this);
