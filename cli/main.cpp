@@ -1,46 +1,148 @@
-// korvasto-cli: the coverage of one font, counted with the same core as the
+// korvasto-cli: the coverage of fonts, counted with the same core as the
 // windows, for batch work and for checking the core on real fonts.
 #include <cstdio>
 #include <exception>
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#define isatty _isatty
+#define fileno _fileno
+#else
+#include <unistd.h>
+#endif
+
 #include "file_error.h"
 #include "get_char.h"
+#include "missing_char.h"
 #include "options.h"
 #include "report.h"
+#include "utf8.h"
 
 namespace {
 
-int run(const korvasto::cli::options& opts) {
-  const auto& font = opts.fonts.front();
-  const auto counts = korvasto::count_char(korvasto::font_import(font), opts.lists);
-  const auto out = opts.form == korvasto::cli::output_form::json
-                       ? korvasto::cli::json_report(korvasto::path_text(font), counts)
-                       : korvasto::cli::text_report(counts);
-  std::fwrite(out.data(), 1, out.size(), stdout);
-  return std::fflush(stdout) == 0 ? 0 : 1;
+using namespace korvasto;
+
+constexpr const char* version_text = "korvasto-cli 0.1.0\n";
+
+void emit(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+
+// One line of stderr that each file overwrites, for long runs in a terminal.
+class progress_line {
+ public:
+  explicit progress_line(bool shown) : shown_(shown) {}
+  ~progress_line() { clear(); }
+  void show(std::size_t number, std::size_t total, const std::string& file) {
+    if (!shown_) return;
+    std::fprintf(stderr, "\r\x1b[K[%zu/%zu] %s", number, total, file.c_str());
+    std::fflush(stderr);
+  }
+  void clear() {
+    if (shown_) std::fputs("\r\x1b[K", stderr);
+  }
+
+ private:
+  bool shown_;
+};
+
+class usage_failure : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Every face the options ask for, in member order.
+std::vector<font_char_list> faces_of(const std::filesystem::path& font, const cli::options& opts) {
+  if (opts.index) return {font_import_face(font, *opts.index)};
+  std::vector<font_char_list> faces{font_import_face(font, 0)};
+  for (long i = 1; i < faces.front().face_count(); ++i) faces.push_back(font_import_face(font, i));
+  return faces;
+}
+
+// The whole output for one file, so that a file that fails halfway shows
+// nothing of itself.
+std::string report_file(const std::filesystem::path& font, const cli::options& opts) {
+  const auto faces = faces_of(font, opts);
+  std::string out;
+  if (opts.missing) {
+    if (faces.size() != 1) {
+      throw usage_failure("--missing works on one face, and " + path_text(font) + " holds " +
+                          std::to_string(faces.size()) + "; pick one with --index");
+    }
+    for (const auto code : missing_char(faces.front(), *opts.missing, opts.lists)) {
+      out += utf8_encode(code) + "\n";
+    }
+    return out;
+  }
+  for (const auto& face : faces) {
+    const cli::face_result result{path_text(font), opts.index.value_or(&face - faces.data()),
+                                  face.face_count(), face.face_name(),
+                                  count_char(face, opts.lists)};
+    switch (opts.form) {
+      case cli::output_form::text:
+        out += (out.empty() ? "" : "\n") + cli::text_report(result);
+        break;
+      case cli::output_form::json:
+        out += cli::json_report(result);
+        break;
+      case cli::output_form::csv:
+        out += cli::csv_row(result);
+        break;
+    }
+  }
+  return out;
+}
+
+int run(const cli::options& opts) {
+  progress_line progress(opts.fonts.size() > 1 && isatty(fileno(stderr)));
+  if (opts.form == cli::output_form::csv && !opts.missing) emit(cli::csv_header());
+  bool failed = false;
+  bool first = true;
+  for (std::size_t i = 0; i < opts.fonts.size(); ++i) {
+    const auto& font = opts.fonts[i];
+    progress.show(i + 1, opts.fonts.size(), path_text(font));
+    try {
+      const auto out = report_file(font, opts);
+      if (!first && opts.form == cli::output_form::text && !opts.missing) emit("\n");
+      emit(out);
+      std::fflush(stdout);
+      first = false;
+    } catch (const usage_failure&) {
+      throw;
+    } catch (const std::exception& e) {
+      progress.clear();
+      std::fprintf(stderr, "korvasto-cli: %s\n", e.what());
+      if (!opts.keep_going) return 1;
+      failed = true;
+    }
+  }
+  return failed || std::fflush(stdout) != 0 ? 1 : 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+  // UTF-8 with LF, as on every platform.
+  _setmode(_fileno(stdout), _O_BINARY);
+#endif
   const std::vector<std::string> args(argv + 1, argv + argc);
-  korvasto::cli::options opts;
+  cli::options opts;
   try {
-    opts = korvasto::cli::parse_options(args);
-  } catch (const korvasto::cli::usage_error& e) {
-    std::fprintf(stderr, "korvasto-cli: %s\n%s", e.what(), korvasto::cli::usage_text().c_str());
+    opts = cli::parse_options(args);
+  } catch (const cli::usage_error& e) {
+    std::fprintf(stderr, "korvasto-cli: %s\n%s", e.what(), cli::usage_text().c_str());
     return 2;
   }
-  if (opts.help) {
-    std::fputs(korvasto::cli::usage_text().c_str(), stdout);
+  if (opts.help || opts.version) {
+    emit(opts.help ? cli::usage_text() : version_text);
     return 0;
   }
   try {
     return run(opts);
-  } catch (const std::exception& e) {
+  } catch (const usage_failure& e) {
     std::fprintf(stderr, "korvasto-cli: %s\n", e.what());
-    return 1;
+    return 2;
   }
 }

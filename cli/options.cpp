@@ -1,18 +1,58 @@
 #include "options.h"
 
+#include <charconv>
+
+#include "global_var.h"
+#include "missing_char.h"
+
 namespace korvasto::cli {
+namespace {
+
+long parse_index(const std::string& text) {
+  long value = -1;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value < 0) {
+    throw usage_error("--index needs a face number (0, 1, ...), not " + text);
+  }
+  return value;
+}
+
+}  // namespace
+
+std::string coverage_keys() {
+  std::string keys;
+  const auto add = [&](std::string_view key) {
+    if (!keys.empty()) keys += ", ";
+    keys += key;
+  };
+  for (const auto& [key, size] : cjk_count) add(key);
+  for (const auto& [key, size] : unicode_count) add(key);
+  return keys;
+}
 
 std::string usage_text() {
-  return "usage: korvasto-cli [--lists DIR] [--json] FONT\n"
-         "  --lists DIR  read the nine *-han.txt character lists from DIR\n"
-         "               (default: the working directory)\n"
-         "  --json       print one JSON object instead of a table\n"
-         "  --help       show this help\n";
+  return "usage: korvasto-cli [OPTIONS] FONT...\n"
+         "Counts how many characters of each Chinese character set and CJK block\n"
+         "the fonts map. Reads TrueType/OpenType fonts, collections, WOFF and WOFF2.\n"
+         "  --lists DIR    read the nine *-han.txt character lists from DIR\n"
+         "                 (default: the working directory)\n"
+         "  --json         one JSON object per face, one per line\n"
+         "  --csv          a header row, then one row of counts per face\n"
+         "  --index N      count only face N of each file (0 is the first)\n"
+         "  --missing KEY  print the characters of set or block KEY that the one\n"
+         "                 face given does not map, one per line\n"
+         "  --keep-going   report a file that cannot be read and go on with the rest\n"
+         "  --help         show this help\n"
+         "  --version      show the version\n";
 }
 
 options parse_options(std::span<const std::string> args) {
   options result;
   bool only_files = false;
+  const auto value_of = [&](std::size_t& i, const std::string& what) -> const std::string& {
+    if (++i == args.size()) throw usage_error(args[i - 1] + " needs " + what);
+    return args[i];
+  };
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (only_files || arg.empty() || arg[0] != '-' || arg == "-") {
@@ -21,16 +61,35 @@ options parse_options(std::span<const std::string> args) {
       only_files = true;
     } else if (arg == "--help" || arg == "-h") {
       result.help = true;
-    } else if (arg == "--json") {
-      result.form = output_form::json;
+    } else if (arg == "--version") {
+      result.version = true;
+    } else if (arg == "--json" || arg == "--csv") {
+      const auto form = arg == "--json" ? output_form::json : output_form::csv;
+      if (result.form != output_form::text && result.form != form) {
+        throw usage_error("give --json or --csv, not both");
+      }
+      result.form = form;
     } else if (arg == "--lists") {
-      if (++i == args.size()) throw usage_error("--lists needs a directory");
-      result.lists = args[i];
+      result.lists = value_of(i, "a directory");
+    } else if (arg == "--index") {
+      result.index = parse_index(value_of(i, "a face number"));
+    } else if (arg == "--missing") {
+      result.missing = value_of(i, "a set or block key");
+      if (!is_coverage_key(*result.missing)) {
+        throw usage_error("unknown key " + *result.missing + " for --missing; the keys are " +
+                          coverage_keys());
+      }
+    } else if (arg == "--keep-going") {
+      result.keep_going = true;
     } else {
       throw usage_error("unknown option " + arg);
     }
   }
-  if (!result.help && result.fonts.size() != 1) throw usage_error("give exactly one font file");
+  if (result.help || result.version) return result;
+  if (result.fonts.empty()) throw usage_error("give at least one font file");
+  if (result.missing && result.fonts.size() != 1) {
+    throw usage_error("--missing works on one face: give one font file");
+  }
   return result;
 }
 

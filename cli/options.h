@@ -10,13 +10,17 @@
 
 namespace korvasto::cli {
 
-enum class output_form { text, json };
+enum class output_form { text, json, csv };
 
 struct options {
   std::filesystem::path lists;  // Empty: the working directory.
   output_form form = output_form::text;
-  std::vector<std::filesystem::path> fonts;
+  std::optional<long> index;           // One member of each collection; nothing: every member.
+  std::optional<std::string> missing;  // List what this set or block lacks.
+  bool keep_going = false;
   bool help = false;
+  bool version = false;
+  std::vector<std::filesystem::path> fonts;
 };
 
 // A command line that makes no sense; what() says why.
@@ -30,5 +34,8 @@ options parse_options(std::span<const std::string> args);
 
 // The usage text, ending in a newline.
 std::string usage_text();
+
+// The set and block keys, comma-separated, in catalogue order.
+std::string coverage_keys();
 
 }  // namespace korvasto::cli

@@ -1,5 +1,8 @@
 #include "report.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include "json_text.h"
 #include "list_file.h"
 #include "utf8.h"
@@ -16,6 +19,10 @@ bool is_wide(std::uint32_t code) {
 
 constexpr std::size_t name_column = 42;
 
+std::string padded_left(const std::string& text, std::size_t width) {
+  return std::string(text.size() < width ? width - text.size() : 0, ' ') + text;
+}
+
 template <std::size_t N>
 void add_rows(std::string& out, const ordered_table<std::string_view, N>& names,
               const count_table<N>& counts, const ordered_table<std::size_t, N>& sizes) {
@@ -23,9 +30,9 @@ void add_rows(std::string& out, const ordered_table<std::string_view, N>& names,
     const auto name = names[i].second;
     out += name;
     out.append(name_column - std::min(name_column - 1, display_width(name)), ' ');
-    const auto count = std::to_string(counts[i].second);
-    out.append(count.size() < 6 ? 6 - count.size() : 0, ' ');
-    out += count + " / " + std::to_string(sizes[i].second) + "\n";
+    out += padded_left(std::to_string(counts[i].second), 6) + " / " +
+           padded_left(std::to_string(sizes[i].second), 5) + "  " +
+           coverage_bar(counts[i].second, sizes[i].second) + "\n";
   }
 }
 
@@ -42,6 +49,17 @@ void add_json_array(std::string& out, const count_table<N>& counts,
   out += "]";
 }
 
+// A field quoted the CSV way when it holds a comma, a quote or a line end.
+std::string csv_field(std::string_view text) {
+  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+  std::string out = "\"";
+  for (const char c : text) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  return out + "\"";
+}
+
 }  // namespace
 
 std::size_t display_width(std::string_view text) {
@@ -55,19 +73,50 @@ std::size_t display_width(std::string_view text) {
   return width;
 }
 
-std::string text_report(const coverage& counts) {
-  std::string out;
-  add_rows(out, cjk_list, counts.cjk_char_count, cjk_count);
-  add_rows(out, unicode_list, counts.unicode_char_count, unicode_count);
+std::string coverage_bar(std::size_t count, std::size_t size, std::size_t width) {
+  const double share = size == 0 ? 0.0 : static_cast<double>(count) / static_cast<double>(size);
+  const auto full =
+      std::min(width, static_cast<std::size_t>(share * static_cast<double>(width) + 0.5));
+  std::string bar;
+  for (std::size_t i = 0; i < width; ++i) bar += i < full ? "█" : "░";
+  char percent[32];
+  std::snprintf(percent, sizeof percent, " %5.1f%%", share * 100.0);
+  return bar + percent;
+}
+
+std::string text_report(const face_result& face) {
+  std::string out = face.file;
+  if (face.face_count > 1) out += ", face " + std::to_string(face.index);
+  if (!face.name.empty()) out += ": " + face.name;
+  out += "\n";
+  add_rows(out, cjk_list, face.counts.cjk_char_count, cjk_count);
+  add_rows(out, unicode_list, face.counts.unicode_char_count, unicode_count);
   return out;
 }
 
-std::string json_report(std::string_view font, const coverage& counts) {
-  std::string out = "{\"font\": " + json_string(font) + ", \"sets\": ";
-  add_json_array(out, counts.cjk_char_count, cjk_count);
+std::string json_report(const face_result& face) {
+  std::string out = "{\"font\": " + json_string(face.file) + ", \"sets\": ";
+  add_json_array(out, face.counts.cjk_char_count, cjk_count);
   out += ", \"blocks\": ";
-  add_json_array(out, counts.unicode_char_count, unicode_count);
-  return out + "}\n";
+  add_json_array(out, face.counts.unicode_char_count, unicode_count);
+  return out + ", \"index\": " + std::to_string(face.index) +
+         ", \"name\": " + json_string(face.name) + "}\n";
+}
+
+std::string csv_header() {
+  std::string out = "file,index,name";
+  for (const auto& [key, size] : cjk_count) out += "," + std::string(key);
+  for (const auto& [key, size] : unicode_count) out += "," + std::string(key);
+  return out + "\n";
+}
+
+std::string csv_row(const face_result& face) {
+  std::string out =
+      csv_field(face.file) + "," + std::to_string(face.index) + "," + csv_field(face.name);
+  for (const auto& [key, count] : face.counts.cjk_char_count) out += "," + std::to_string(count);
+  for (const auto& [key, count] : face.counts.unicode_char_count)
+    out += "," + std::to_string(count);
+  return out + "\n";
 }
 
 }  // namespace korvasto::cli

@@ -1,4 +1,4 @@
-// What korvasto-cli prints for one counted font.
+// What korvasto-cli prints for counted faces.
 #pragma once
 
 #include <string>
@@ -8,14 +8,31 @@
 
 namespace korvasto::cli {
 
-// The 22 rows in catalogue order, one a line: name, count, "/", size; the
-// names padded so that the counts line up in a terminal.
-std::string text_report(const coverage& counts);
+// One counted face of a font file.
+struct face_result {
+  std::string file;  // As given on the command line.
+  long index = 0;    // The face's number in its file.
+  long face_count = 1;
+  std::string name;  // Family and style.
+  coverage counts;
+};
+
+// A heading naming the file (and the face, for a collection), then the 22
+// rows in catalogue order: name, count / size, bar and percentage.
+std::string text_report(const face_result& face);
 
 // One JSON object on one line, ending in a newline:
-// {"font": "<path>", "sets": [{"key": .., "count": .., "size": ..}, ...],
-//  "blocks": [...]}
-std::string json_report(std::string_view font, const coverage& counts);
+// {"font": "<path>", "sets": [{"key": .., "count": .., "size": ..}, ...ten],
+//  "blocks": [...twelve], "index": N, "name": "<family style>"}
+std::string json_report(const face_result& face);
+
+// The CSV header (file, index, name, then the 22 keys) and one face's row.
+std::string csv_header();
+std::string csv_row(const face_result& face);
+
+// "████████░░ 83.4%": `count` of `size` as a bar of `width` cells and a
+// percentage with one decimal. Counts above the size fill the bar.
+std::string coverage_bar(std::size_t count, std::size_t size, std::size_t width = 20);
 
 // Columns a terminal gives `text` (East Asian wide characters take two).
 std::size_t display_width(std::string_view text);

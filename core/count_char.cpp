@@ -43,13 +43,12 @@ std::optional<std::string_view> uni_range_check(char_code code) {
   return std::nullopt;
 }
 
-std::string list_file_name(std::string_view set_key) {
-  return std::string(set_key) + "-han.txt";
-}
+std::string list_file_name(std::string_view set_key) { return std::string(set_key) + "-han.txt"; }
 
 coverage count_char(const code_source& char_list, const std::filesystem::path& list_dir) {
   coverage result;
-  for (std::size_t i = 0; i < block_total; ++i) result.unicode_char_count[i] = {unicode_count[i].first, 0};
+  for (std::size_t i = 0; i < block_total; ++i)
+    result.unicode_char_count[i] = {unicode_count[i].first, 0};
 
   std::vector<set_bits> members(last_block_code + 1);
   for (std::size_t i = 0; i < set_total; ++i) {

@@ -30,7 +30,7 @@ template <std::size_t N>
 using count_table = ordered_table<std::size_t, N>;
 
 struct coverage {
-  count_table<set_total> cjk_char_count;  // set key -> count, catalogue order
+  count_table<set_total> cjk_char_count;        // set key -> count, catalogue order
   count_table<block_total> unicode_char_count;  // block key -> count, catalogue order
 };
 

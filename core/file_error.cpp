@@ -8,6 +8,8 @@ std::string path_text(const std::filesystem::path& path) {
 }
 
 file_error::file_error(const std::filesystem::path& file, const std::string& reason)
-    : std::runtime_error(path_text(file) + ": " + reason), file_(path_text(file)), reason_(reason) {}
+    : std::runtime_error(path_text(file) + ": " + reason),
+      file_(path_text(file)),
+      reason_(reason) {}
 
 }  // namespace korvasto

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <string>
-
 #include <ft2build.h>
+
+#include <string>
 #include FT_FREETYPE_H
 
 namespace korvasto {

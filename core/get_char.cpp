@@ -1,9 +1,9 @@
 #include "get_char.h"
 
+#include <ft2build.h>
+
 #include <limits>
 #include <vector>
-
-#include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 #include FT_TRUETYPE_TAGS_H
@@ -54,12 +54,12 @@ struct open_font {
   FT_StreamRec stream{};
   std::unique_ptr<FT_LibraryRec_, library_closer> library;
   std::unique_ptr<FT_FaceRec_, face_closer> face;  // Goes before the library and the file.
-  std::vector<subtable> subtables;                  // Stored order.
+  std::vector<subtable> subtables;                 // Stored order.
 };
 
 namespace {
 
-void open_face(open_font& font) {
+void open_face(open_font& font, long face_index) {
   font.file = open_input(font.path);
   const auto size = file_size(font.file.get(), font.path);
   if (size > std::numeric_limits<unsigned long>::max()) {
@@ -79,7 +79,20 @@ void open_face(open_font& font) {
   args.flags = FT_OPEN_STREAM;
   args.stream = &font.stream;
   FT_Face face = nullptr;
-  if (const auto error = FT_Open_Face(library, &args, 0, &face)) {
+  if (face_index > 0) {
+    // Ask for the number of faces first, so that a face that is not there is
+    // told apart from a broken one.
+    if (FT_Open_Face(library, &args, -1, &face) == 0) {
+      const std::unique_ptr<FT_FaceRec_, face_closer> counted(face);
+      face = nullptr;
+      const auto faces = counted->num_faces;
+      if (face_index >= faces) {
+        throw file_error(font.path, "has no face " + std::to_string(face_index) + " (it holds " +
+                                        std::to_string(faces) + ")");
+      }
+    }
+  }
+  if (const auto error = FT_Open_Face(library, &args, face_index, &face)) {
     throw file_error(font.path, "cannot be read as a font: " + freetype_error_text(error));
   }
   font.face.reset(face);
@@ -115,15 +128,32 @@ std::vector<subtable> match_subtables(FT_Face face, const std::vector<cmap_recor
 
 font_char_list font_import(const std::filesystem::path& path, const message_box& progress) {
   if (progress) progress("Progress", "Loaded file: " + path_text(path));
+  return font_import_face(path, 0);
+}
+
+font_char_list font_import_face(const std::filesystem::path& path, long face_index) {
+  if (face_index < 0) throw file_error(path, "has no face " + std::to_string(face_index));
   auto font = std::make_shared<open_font>();
   font->path = path;
-  open_face(*font);
+  open_face(*font, face_index);
   const auto records = read_cmap_records(raw_cmap_table(font->face.get()));
   if (font->face->num_charmaps == 0 || records.empty()) {
     throw file_error(path, "the font has no 'cmap' table, or it cannot be decoded");
   }
   font->subtables = match_subtables(font->face.get(), records);
   return font_char_list(std::move(font));
+}
+
+long font_char_list::face_count() const { return font_->face->num_faces; }
+
+std::string font_char_list::face_name() const {
+  const FT_Face face = font_->face.get();
+  std::string name = face->family_name ? face->family_name : "";
+  if (face->style_name && *face->style_name) {
+    if (!name.empty()) name += ' ';
+    name += face->style_name;
+  }
+  return name;
 }
 
 void font_char_list::operator()(const code_sink& sink) const {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "count_char.h"
@@ -30,6 +31,13 @@ class font_char_list {
   explicit font_char_list(std::shared_ptr<open_font> font) : font_(std::move(font)) {}
   void operator()(const code_sink& sink) const;
 
+  // How many faces the file holds: 1 for a plain font, the members of a
+  // collection.
+  long face_count() const;
+  // The face's family and style name as the font names them, e.g.
+  // "Noto Sans CJK SC Regular"; empty when the font names neither.
+  std::string face_name() const;
+
  private:
   std::shared_ptr<open_font> font_;
 };
@@ -40,5 +48,10 @@ class font_char_list {
 // Throws file_error naming the file when it cannot be read, is not a font, or
 // has no usable 'cmap' table.
 font_char_list font_import(const std::filesystem::path& path, const message_box& progress = {});
+
+// Opens face `face_index` of the font at `path`, without a message. Reads
+// WOFF and WOFF2 files as well. Throws file_error as font_import does, and
+// when the file has no such face.
+font_char_list font_import_face(const std::filesystem::path& path, long face_index);
 
 }  // namespace korvasto

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -93,6 +94,30 @@ inline constexpr ordered_table<std::size_t, block_total> unicode_count{{
     {"ext-f", 7473},
     {"compat-sup", 542},
     {"ext-g", 4939},
+}};
+
+// The code points Unicode 13.0 assigns in each block, as ranges in block
+// order; together they hold exactly `unicode_count` code points a block.
+struct assigned_range {
+  std::string_view key;
+  std::uint32_t first;
+  std::uint32_t last;
+};
+inline constexpr std::array<assigned_range, 14> unicode_assigned{{
+    {"kangxi", 0x2F00, 0x2FD5},
+    {"kangxi-sup", 0x2E80, 0x2E99},
+    {"kangxi-sup", 0x2E9B, 0x2EF3},
+    {"basic", 0x4E00, 0x9FFC},
+    {"ext-a", 0x3400, 0x4DBF},
+    {"compat", 0xF900, 0xFA6D},
+    {"compat", 0xFA70, 0xFAD9},
+    {"ext-b", 0x20000, 0x2A6DD},
+    {"ext-c", 0x2A700, 0x2B734},
+    {"ext-d", 0x2B740, 0x2B81D},
+    {"ext-e", 0x2B820, 0x2CEA1},
+    {"ext-f", 0x2CEB0, 0x2EBE0},
+    {"compat-sup", 0x2F800, 0x2FA1D},
+    {"ext-g", 0x30000, 0x3134A},
 }};
 
 // The Chinese window's three groups of sets, set key -> label in that window.

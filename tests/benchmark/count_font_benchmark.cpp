@@ -20,7 +20,8 @@ void count_font(benchmark::State& state, const char* font) {
   }
 }
 
-BENCHMARK_CAPTURE(count_font, BabelStoneHan, "/usr/share/fonts/truetype/babelstone/BabelStoneHan.ttf")
+BENCHMARK_CAPTURE(count_font, BabelStoneHan,
+                  "/usr/share/fonts/truetype/babelstone/BabelStoneHan.ttf")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(count_font, DroidSansFallbackFull,
                   "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf")

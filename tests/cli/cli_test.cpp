@@ -60,8 +60,22 @@ fs::path workspace(const std::string& name) {
   for (const auto& [key, size] : cjk_count) {
     if (key != "gb18030") testing::write_file(dir / list_file_name(key), std::string("中\n国\n"));
   }
-  testing::write_file(dir / "font.ttf", testing::font_with_cmap({{3, 1, testing::format4({{0x3400, 1}, {0x4E2D, 2}, {0x56FD, 3}})}}));
+  const auto font = [](const std::string& family, testing::code_map codes) {
+    return testing::font_with({{"cmap", testing::cmap_table({{3, 1, testing::format4(codes)}})},
+                               {"name", testing::name_table(family, "Regular")}});
+  };
+  const auto first = font("Alpha", {{0x3400, 1}, {0x4E2D, 2}, {0x56FD, 3}});
+  testing::write_file(dir / "font.ttf", first);
+  testing::write_file(dir / "font.woff", testing::woff(first));
+  testing::write_file(dir / "pair.ttc", testing::collection({first, font("Beta", {{0x2F00, 1}})}));
   return dir;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::istringstream in(text);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
 }
 
 TEST(Cli, PrintsTheTwentyTwoRowsInCatalogueOrder) {
@@ -69,31 +83,116 @@ TEST(Cli, PrintsTheTwentyTwoRowsInCatalogueOrder) {
   const auto result = run_cli(dir, {"font.ttf"});
   ASSERT_EQ(result.exit_code, 0) << result.err;
   EXPECT_EQ(result.err, "");
-  std::istringstream lines(result.out);
-  std::vector<std::string> rows;
-  for (std::string line; std::getline(lines, line);) rows.push_back(line);
-  ASSERT_EQ(rows.size(), 22u);
-  EXPECT_EQ(rows[0].rfind("GB/T 2312 ", 0), 0u);
-  EXPECT_NE(rows[0].find(" 2 / 6763"), std::string::npos) << rows[0];
-  EXPECT_NE(rows[3].find(" 3 / 27581"), std::string::npos) << rows[3];
-  EXPECT_EQ(rows[21].rfind("CJK Unified Ideographs Extension G ", 0), 0u);
+  const auto rows = lines_of(result.out);
+  ASSERT_EQ(rows.size(), 23u);
+  EXPECT_EQ(rows[0], "font.ttf: Alpha Regular");
+  EXPECT_EQ(rows[1].rfind("GB/T 2312 ", 0), 0u);
+  EXPECT_NE(rows[1].find(" 2 /  6763  ░░░░░░░░░░░░░░░░░░░░   0.0%"), std::string::npos) << rows[1];
+  EXPECT_NE(rows[4].find(" 3 / 27581"), std::string::npos) << rows[4];
+  EXPECT_EQ(rows[22].rfind("CJK Unified Ideographs Extension G ", 0), 0u);
 }
 
 TEST(Cli, JsonIsOneObjectOnOneLine) {
   const auto dir = workspace("json");
   const auto result = run_cli(dir, {"--json", "font.ttf"});
   ASSERT_EQ(result.exit_code, 0) << result.err;
-  EXPECT_EQ(result.out.rfind(
-                "{\"font\": \"font.ttf\", \"sets\": [{\"key\": \"gb2312\", \"count\": 2, \"size\": 6763}, ",
-                0),
+  EXPECT_EQ(result.out.rfind("{\"font\": \"font.ttf\", \"sets\": [{\"key\": \"gb2312\", \"count\": "
+                             "2, \"size\": 6763}, ",
+                             0),
             0u)
       << result.out;
   EXPECT_NE(result.out.find("], \"blocks\": [{\"key\": \"kangxi\", \"count\": 0, \"size\": 214}, "),
             std::string::npos);
-  EXPECT_NE(result.out.find("{\"key\": \"ext-a\", \"count\": 1, \"size\": 6592}"), std::string::npos);
-  EXPECT_TRUE(result.out.ends_with(", {\"key\": \"ext-g\", \"count\": 0, \"size\": 4939}]}\n"))
+  EXPECT_NE(result.out.find("{\"key\": \"ext-a\", \"count\": 1, \"size\": 6592}"),
+            std::string::npos);
+  EXPECT_TRUE(
+      result.out.ends_with(", {\"key\": \"ext-g\", \"count\": 0, \"size\": 4939}], "
+                           "\"index\": 0, \"name\": \"Alpha Regular\"}\n"))
       << result.out;
   EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 1);
+}
+
+TEST(Cli, CollectionsGiveOneResultPerMemberInOrder) {
+  const auto dir = workspace("collection");
+  const auto json = lines_of(run_cli(dir, {"--json", "pair.ttc", "font.woff"}).out);
+  ASSERT_EQ(json.size(), 3u);
+  const std::vector<std::string> tails{"\"index\": 0, \"name\": \"Alpha Regular\"}",
+                                       "\"index\": 1, \"name\": \"Beta Regular\"}",
+                                       "\"index\": 0, \"name\": \"Alpha Regular\"}"};
+  for (std::size_t i = 0; i < json.size(); ++i) EXPECT_TRUE(json[i].ends_with(tails[i])) << json[i];
+  EXPECT_EQ(json[0].rfind("{\"font\": \"pair.ttc\", ", 0), 0u);
+  EXPECT_EQ(json[2].rfind("{\"font\": \"font.woff\", ", 0), 0u);
+
+  const auto one = lines_of(run_cli(dir, {"--index", "1", "--csv", "pair.ttc"}).out);
+  ASSERT_EQ(one.size(), 2u);
+  EXPECT_EQ(one[0],
+            "file,index,name,gb2312,gb12345,gbk,gb18030,tongyong-guifan,3500changyong,"
+            "4808changyong,6341cichangyong,big5,hkscs,kangxi,kangxi-sup,basic,ext-a,compat,"
+            "ext-b,ext-c,ext-d,ext-e,ext-f,compat-sup,ext-g");
+  EXPECT_EQ(one[1], "pair.ttc,1,Beta Regular,0,0,0,0,0,0,0,0,0,0,1,0,0,0,0,0,0,0,0,0,0,0");
+
+  const auto text = run_cli(dir, {"pair.ttc"}).out;
+  EXPECT_NE(text.find("pair.ttc, face 0: Alpha Regular\n"), std::string::npos);
+  EXPECT_NE(text.find("\n\npair.ttc, face 1: Beta Regular\n"), std::string::npos);
+}
+
+TEST(Cli, MissingListsWhatTheFaceLacks) {
+  const auto dir = workspace("missing");
+  testing::write_file(dir / "gbk-han.txt", std::string("国\n丁\n中\n一 \n丁\n"));
+  struct missing_case {
+    std::string key;
+    std::size_t lines;
+    std::string first;
+    std::string last;
+  };
+  const std::vector<missing_case> cases{
+      {"gbk", 1, "丁", "丁"},  // 中 and 国 are mapped; "一 " is no character
+      {"gb18030", 20989 + 6592 - 3, "\u3401", "\u9FFC"},
+      {"ext-a", 6591, "\u3401", "\u4DBF"},
+      {"kangxi-sup", 115, "\u2E80", "\u2EF3"},
+  };
+  for (const auto& c : cases) {
+    const auto result = run_cli(dir, {"--missing", c.key, "font.ttf"});
+    ASSERT_EQ(result.exit_code, 0) << c.key << ": " << result.err;
+    const auto lines = lines_of(result.out);
+    ASSERT_EQ(lines.size(), c.lines) << c.key;
+    EXPECT_EQ(lines.front(), c.first) << c.key;
+    EXPECT_EQ(lines.back(), c.last) << c.key;
+  }
+  const auto collection = run_cli(dir, {"--missing", "gbk", "pair.ttc"});
+  EXPECT_EQ(collection.exit_code, 2);
+  EXPECT_EQ(run_cli(dir, {"--missing", "gbk", "--index", "1", "pair.ttc"}).out, "丁\n中\n国\n");
+  const auto unknown = run_cli(dir, {"--missing", "gb9999", "font.ttf"});
+  EXPECT_EQ(unknown.exit_code, 2);
+  EXPECT_NE(unknown.err.find("gb2312, gb12345, gbk, gb18030"), std::string::npos) << unknown.err;
+  EXPECT_NE(unknown.err.find("compat-sup, ext-g"), std::string::npos) << unknown.err;
+}
+
+TEST(Cli, AFailedFileStopsTheRunUnlessKeepGoing) {
+  const auto dir = workspace("keep-going");
+  testing::write_file(dir / "bad.ttf", std::string("not a font"));
+  const auto stopped = run_cli(dir, {"--csv", "font.ttf", "bad.ttf", "font.woff"});
+  EXPECT_EQ(stopped.exit_code, 1);
+  EXPECT_EQ(lines_of(stopped.out).size(), 2u);  // header and font.ttf
+  EXPECT_EQ(stopped.err.rfind("korvasto-cli: bad.ttf: cannot be read as a font", 0), 0u);
+
+  const auto kept = run_cli(dir, {"--keep-going", "--csv", "font.ttf", "bad.ttf", "font.woff"});
+  EXPECT_EQ(kept.exit_code, 1);
+  const auto rows = lines_of(kept.out);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[2].rfind("font.woff,0,Alpha Regular,", 0), 0u);
+  EXPECT_EQ(std::count(kept.err.begin(), kept.err.end(), '\n'), 1);
+}
+
+TEST(Cli, HelpNamesEveryOption) {
+  const auto dir = workspace("help");
+  const auto help = run_cli(dir, {"--help"});
+  EXPECT_EQ(help.exit_code, 0);
+  for (const char* option : {"--lists", "--json", "--csv", "--index", "--missing", "--keep-going",
+                             "--help", "--version"}) {
+    EXPECT_NE(help.out.find(std::string("  ") + option), std::string::npos) << option;
+  }
+  EXPECT_EQ(run_cli(dir, {"--version"}).out.rfind("korvasto-cli ", 0), 0u);
 }
 
 TEST(Cli, ListsComeFromTheGivenDirectory) {
@@ -121,6 +220,9 @@ TEST(Cli, FailuresAreOneLineNamingTheFile) {
       {{}, 2, "korvasto-cli: "},
       {{"--bogus", "font.ttf"}, 2, "korvasto-cli: unknown option --bogus\nusage: "},
       {{"--lists"}, 2, "korvasto-cli: --lists needs a directory\n"},
+      {{"--index", "x", "font.ttf"}, 2, "korvasto-cli: --index needs a face number"},
+      {{"--json", "--csv", "font.ttf"}, 2, "korvasto-cli: give --json or --csv, not both"},
+      {{"--index", "2", "pair.ttc"}, 1, "korvasto-cli: pair.ttc: has no face 2 (it holds 2)"},
   };
   for (const auto& c : cases) {
     const auto result = run_cli(dir, c.args);

@@ -31,7 +31,8 @@ TEST(Catalogue, TablesShareTheirKeysInOneOrder) {
 }
 
 TEST(Catalogue, Gb18030IsBasicPlusExtensionA) {
-  EXPECT_EQ(*lookup(cjk_count, "gb18030"), *lookup(unicode_count, "basic") + *lookup(unicode_count, "ext-a"));
+  EXPECT_EQ(*lookup(cjk_count, "gb18030"),
+            *lookup(unicode_count, "basic") + *lookup(unicode_count, "ext-a"));
 }
 
 TEST(Catalogue, GroupsHoldEachSetOnce) {
@@ -49,15 +50,28 @@ TEST(Catalogue, GroupsHoldEachSetOnce) {
   EXPECT_EQ(*lookup(unicode_cn_list, "compat-sup"), "中日韩兼容表意文字\uFF08补充区\uFF09");
 }
 
+TEST(Catalogue, AssignedCodePointsAddUpToTheBlockSizesInsideTheirBlocks) {
+  for (const auto& [key, size] : unicode_count) {
+    std::size_t assigned = 0;
+    for (const auto& range : unicode_assigned) {
+      if (range.key != key) continue;
+      assigned += range.last - range.first + 1;
+      EXPECT_EQ(uni_range_check(range.first), key);
+      EXPECT_EQ(uni_range_check(range.last), key);
+    }
+    EXPECT_EQ(assigned, size) << key;
+  }
+}
+
 TEST(UniRangeCheck, BothEndsBelongAndTheirNeighboursDoNot) {
   for (const auto& [key, first, last] : unicode_range) {
     EXPECT_EQ(uni_range_check(first), key);
     EXPECT_EQ(uni_range_check(last), key);
   }
   // Outside neighbours, where the next block does not start right there.
-  for (const char_code code : {0x2E7Fu, 0x2FE0u, 0x33FFu, 0xA000u, 0xF8FFu, 0xFB00u, 0x1FFFFu,
-                               0x2A6E0u, 0x2EBF0u, 0x2F7FFu, 0x2FA20u, 0x2FFFFu, 0x31350u,
-                               0xFFFFFFFFu, 0u}) {
+  for (const char_code code :
+       {0x2E7Fu, 0x2FE0u, 0x33FFu, 0xA000u, 0xF8FFu, 0xFB00u, 0x1FFFFu, 0x2A6E0u, 0x2EBF0u,
+        0x2F7FFu, 0x2FA20u, 0x2FFFFu, 0x31350u, 0xFFFFFFFFu, 0u}) {
     EXPECT_FALSE(uni_range_check(code)) << std::hex << code;
   }
   EXPECT_EQ(uni_range_check(0x4DC0), std::nullopt);  // between "ext-a" and "basic"

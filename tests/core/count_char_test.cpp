@@ -1,8 +1,9 @@
+#include "count_char.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
 
-#include "count_char.h"
 #include "file_error.h"
 #include "font_builder.h"
 
@@ -13,8 +14,8 @@ using testing::fresh_directory;
 using testing::write_file;
 
 constexpr std::array<std::string_view, 9> list_keys{
-    "gb2312", "gb12345", "gbk", "tongyong-guifan", "3500changyong",
-    "4808changyong", "6341cichangyong", "big5", "hkscs"};
+    "gb2312",          "gb12345", "gbk",  "tongyong-guifan", "3500changyong", "4808changyong",
+    "6341cichangyong", "big5",    "hkscs"};
 
 // A list directory where every set holds `everywhere`, and the sets named in
 // `lists` hold their own text instead.
@@ -28,7 +29,9 @@ std::filesystem::path make_lists(const std::string& name, const std::string& eve
   return dir;
 }
 
-std::size_t set_count(const coverage& c, std::string_view key) { return *lookup(c.cjk_char_count, key); }
+std::size_t set_count(const coverage& c, std::string_view key) {
+  return *lookup(c.cjk_char_count, key);
+}
 std::size_t block_count(const coverage& c, std::string_view key) {
   return *lookup(c.unicode_char_count, key);
 }
@@ -47,9 +50,9 @@ TEST(CountChar, EmptyInputGivesZerosInCatalogueOrder) {
 TEST(CountChar, EachDistinctCodeCountsOnceInItsBlockAndSets) {
   // 中 is everywhere; 国 only in gbk; 〇 (U+3007) is listed but in no block;
   // "一 " and the BOM-prefixed first line never match.
-  const auto dir = make_lists("count-distinct", "\xEF\xBB\xBF丁\n中\n〇\n一 \n",
-                              {{"gbk", "中\n国\n"}});
-  const std::vector<char_code> codes{0x4E2D, 0x4E2D, 0x4E2D, 0x56FD, 0x3007, 0x41,
+  const auto dir =
+      make_lists("count-distinct", "\xEF\xBB\xBF丁\n中\n〇\n一 \n", {{"gbk", "中\n国\n"}});
+  const std::vector<char_code> codes{0x4E2D, 0x4E2D, 0x4E2D, 0x56FD, 0x3007,  0x41,
                                      0x4E01, 0x4E00, 0x4DBF, 0x9FFF, 0x3134F, 0x110000};
   const auto counts = count_char(codes, dir);
   EXPECT_EQ(block_count(counts, "basic"), 5u);  // 中 国 丁 一 U+9FFF

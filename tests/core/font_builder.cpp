@@ -46,19 +46,19 @@ bytes groups_subtable(std::uint16_t format, const std::vector<group>& groups) {
 
 bytes head_table() {
   bytes out;
-  put32(out, 0x00010000);  // version
-  put32(out, 0x00010000);  // fontRevision
-  put32(out, 0);           // checksumAdjustment
-  put32(out, 0x5F0F3CF5);  // magic
-  put16(out, 0);           // flags
-  put16(out, 1000);        // unitsPerEm
+  put32(out, 0x00010000);                     // version
+  put32(out, 0x00010000);                     // fontRevision
+  put32(out, 0);                              // checksumAdjustment
+  put32(out, 0x5F0F3CF5);                     // magic
+  put16(out, 0);                              // flags
+  put16(out, 1000);                           // unitsPerEm
   for (int i = 0; i < 4; ++i) put32(out, 0);  // created, modified
   for (int i = 0; i < 4; ++i) put16(out, 0);  // bounding box
-  put16(out, 0);  // macStyle
-  put16(out, 8);  // lowestRecPPEM
-  put16(out, 2);  // fontDirectionHint
-  put16(out, 0);  // indexToLocFormat
-  put16(out, 0);  // glyphDataFormat
+  put16(out, 0);                              // macStyle
+  put16(out, 8);                              // lowestRecPPEM
+  put16(out, 2);                              // fontDirectionHint
+  put16(out, 0);                              // indexToLocFormat
+  put16(out, 0);                              // glyphDataFormat
   return out;
 }
 
@@ -72,10 +72,10 @@ bytes maxp_table(std::uint16_t glyphs) {
 bytes hhea_table(std::uint16_t glyphs) {
   bytes out;
   put32(out, 0x00010000);
-  put16(out, 800);   // ascender
+  put16(out, 800);     // ascender
   put16(out, 0xFF38);  // descender -200
-  put16(out, 0);     // lineGap
-  put16(out, 1000);  // advanceWidthMax
+  put16(out, 0);       // lineGap
+  put16(out, 1000);    // advanceWidthMax
   for (int i = 0; i < 11; ++i) put16(out, 0);
   put16(out, glyphs);  // numberOfHMetrics
   return out;
@@ -204,6 +204,59 @@ bytes font_with(std::vector<table> tables, std::uint16_t glyph_count) {
 
 bytes font_with_cmap(const std::vector<cmap_entry>& entries, std::uint16_t glyph_count) {
   return font_with({{"cmap", cmap_table(entries)}}, glyph_count);
+}
+
+bytes name_table(const std::string& family, const std::string& style) {
+  bytes out;
+  put16(out, 0);
+  put16(out, 2);
+  put16(out, 6 + 2 * 12);
+  std::size_t offset = 0;
+  for (const auto& [id, text] : {std::pair{1, family}, std::pair{2, style}}) {
+    put16(out, 3);       // Windows
+    put16(out, 1);       // Unicode BMP
+    put16(out, 0x0409);  // English (United States)
+    put16(out, id);
+    put16(out, static_cast<std::uint32_t>(2 * text.size()));
+    put16(out, static_cast<std::uint32_t>(offset));
+    offset += 2 * text.size();
+  }
+  for (const auto& text : {family, style}) {
+    for (const char c : text) put16(out, static_cast<std::uint8_t>(c));
+  }
+  return out;
+}
+
+bytes woff(const bytes& font) {
+  const std::size_t tables = (font[4] << 8) | font[5];
+  bytes out;
+  put32(out, 0x774F4646);  // 'wOFF'
+  put32(out, 0x00010000);
+  put32(out, 0);  // length, set below
+  put16(out, static_cast<std::uint32_t>(tables));
+  put16(out, 0);
+  put32(out, static_cast<std::uint32_t>(font.size()));
+  for (int i = 0; i < 6; ++i) put32(out, 0);  // versions, metadata, private data
+  std::size_t offset = 44 + 20 * tables;
+  bytes data;
+  for (std::size_t t = 0; t < tables; ++t) {
+    const auto* entry = &font[12 + 16 * t];
+    const auto field = [&](std::size_t at) {
+      return static_cast<std::uint32_t>((entry[at] << 24) | (entry[at + 1] << 16) |
+                                        (entry[at + 2] << 8) | entry[at + 3]);
+    };
+    const auto start = field(8), length = field(12);
+    out.insert(out.end(), entry, entry + 4);
+    put32(out, static_cast<std::uint32_t>(offset + data.size()));
+    put32(out, length);  // compLength equal to origLength: stored as is
+    put32(out, length);
+    put32(out, field(4));
+    data.insert(data.end(), font.begin() + start, font.begin() + start + length);
+    data.resize((data.size() + 3) & ~std::size_t{3}, 0);
+  }
+  out.insert(out.end(), data.begin(), data.end());
+  set32(out, 8, static_cast<std::uint32_t>(out.size()));
+  return out;
 }
 
 bytes collection(const std::vector<bytes>& fonts) {

@@ -46,6 +46,12 @@ struct table {
 bytes font_with(std::vector<table> tables, std::uint16_t glyph_count = 64);
 bytes font_with_cmap(const std::vector<cmap_entry>& entries, std::uint16_t glyph_count = 64);
 
+// A 'name' table naming the family and style (ASCII), for the Windows platform.
+bytes name_table(const std::string& family, const std::string& style);
+
+// The same font as a WOFF file, its tables stored uncompressed.
+bytes woff(const bytes& font);
+
 // A collection ('ttcf') of the given fonts, in order.
 bytes collection(const std::vector<bytes>& fonts);
 

@@ -1,8 +1,9 @@
+#include "get_char.h"
+
 #include <gtest/gtest.h>
 
 #include "file_error.h"
 #include "font_builder.h"
-#include "get_char.h"
 
 namespace korvasto {
 namespace {
@@ -73,16 +74,17 @@ INSTANTIATE_TEST_SUITE_P(
         subtable_case{"WindowsSymbol", {{3, 0, testing::format4({{0xF041, 1}})}}, {0xF041}},
         // FreeType will not select a variation-sequence subtable; it must not
         // repeat the subtable before it.
-        subtable_case{"VariationSequencesYieldNothing",
-                      {{0, 3, testing::format4({{0x4E00, 1}})}, {0, 5, testing::format14({0x4E00})}},
-                      {0x4E00}},
+        subtable_case{
+            "VariationSequencesYieldNothing",
+            {{0, 3, testing::format4({{0x4E00, 1}})}, {0, 5, testing::format14({0x4E00})}},
+            {0x4E00}},
         subtable_case{"MissingGlyphIsNotACode",
                       {{3, 1, testing::format4({{0x4E00, 0}, {0x4E01, 1}})}},
                       {0x4E01}},
-        subtable_case{"SameCodesUnderTwoLanguages",
-                      {{1, 0, testing::format0({{0x41, 1}}, 0)},
-                       {1, 0, testing::format0({{0x42, 1}}, 1)}},
-                      {0x41, 0x42}}),
+        subtable_case{
+            "SameCodesUnderTwoLanguages",
+            {{1, 0, testing::format0({{0x41, 1}}, 0)}, {1, 0, testing::format0({{0x42, 1}}, 1)}},
+            {0x41, 0x42}}),
     [](const auto& info) { return info.param.name; });
 
 TEST(FontImport, RangeOverEveryCodeStopsAfterTheLastBlock) {
@@ -97,10 +99,10 @@ TEST(FontImport, AnUndecodableSubtableIsAnErrorNamingIt) {
   bytes unknown_format = testing::format4({{0x41, 1}});
   unknown_format[1] = 7;
   for (const auto& broken : {bytes{}, unknown_format}) {
-    const auto font = font_import(font_file(
-        "dropped", testing::font_with_cmap({{3, 1, testing::format4({{0x4E00, 1}})},
-                                            {3, 10, broken},
-                                            {0, 3, testing::format4({{0x4E01, 1}})}})));
+    const auto font = font_import(
+        font_file("dropped", testing::font_with_cmap({{3, 1, testing::format4({{0x4E00, 1}})},
+                                                      {3, 10, broken},
+                                                      {0, 3, testing::format4({{0x4E01, 1}})}})));
     codes got;
     const auto error = error_of([&] { font([&](char_code c) { got.push_back(c); }); });
     EXPECT_NE(error.find("dropped.ttf: 'cmap' subtable 2 (platform 3, encoding 10"),

@@ -1,6 +1,8 @@
 #!/usr/bin/python3
 """Block counts of a font taken with fontTools, as a check on the C++ reader.
 
+Usage: independent_block_counts.py FONT [FACE_INDEX]
+
 Counts each distinct code once, from every 'cmap' subtable except variation
 sequences and legacy multi-byte CJK encodings, leaving out codes mapped to
 glyph 0. Prints the twelve counts in catalogue order.
@@ -19,8 +21,8 @@ def legacy(table):
             (table.platformID == 1 and table.platEncID in (1, 2, 3, 25)))
 
 
-def main(path):
-    font = TTFont(path, fontNumber=0, lazy=True)
+def main(path, index=0):
+    font = TTFont(path, fontNumber=index, lazy=True)
     codes = set()
     for table in font["cmap"].tables:
         if table.format == 14 or legacy(table):
@@ -30,4 +32,4 @@ def main(path):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1])
+    main(sys.argv[1], int(sys.argv[2]) if len(sys.argv) > 2 else 0)

@@ -1,9 +1,10 @@
+#include "list_file.h"
+
 #include <gtest/gtest.h>
 
 #include "count_char.h"
 #include "file_error.h"
 #include "font_builder.h"
-#include "list_file.h"
 
 namespace korvasto {
 namespace {
@@ -28,24 +29,26 @@ TEST_P(ListSplitting, EntriesAreTheLinesAndNothingIsTrimmed) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ListSplitting,
-    ::testing::Values(
-        split_case{"Empty", "", {}}, split_case{"Lf", "中\n国\n", {"中", "国"}},
-        split_case{"CrLf", "中\r\n国\r\n", {"中", "国"}},
-        split_case{"LoneCr", "中\r国\r", {"中", "国"}},
-        split_case{"LastLineUnterminated", "中\n国", {"中", "国"}},
-        split_case{"EmptyLinesStay", "\n中\n\r\n\r国\n", {"", "中", "", "", "国"}},
-        split_case{"CrCrLfIsTwoLines", "中\r\r\n国", {"中", "", "国"}},
-        split_case{"ByteOrderMarkStays", "\xEF\xBB\xBF中\n国\n", {"\xEF\xBB\xBF中", "国"}},
-        split_case{"SpacesAndTabsStay", " 中\n国 \n\t\n", {" 中", "国 ", "\t"}},
-        // Form feed, NEL, LINE SEPARATOR: text, not line ends.
-        split_case{"OtherBreaksAreText", "中\f国\xC2\x85人\xE2\x80\xA8字", {"中\f国\xC2\x85人\xE2\x80\xA8字"}},
-        split_case{"NulIsText", std::string("中\0\n", 5), {std::string("中\0", 4)}}),
+    ::testing::Values(split_case{"Empty", "", {}}, split_case{"Lf", "中\n国\n", {"中", "国"}},
+                      split_case{"CrLf", "中\r\n国\r\n", {"中", "国"}},
+                      split_case{"LoneCr", "中\r国\r", {"中", "国"}},
+                      split_case{"LastLineUnterminated", "中\n国", {"中", "国"}},
+                      split_case{"EmptyLinesStay", "\n中\n\r\n\r国\n", {"", "中", "", "", "国"}},
+                      split_case{"CrCrLfIsTwoLines", "中\r\r\n国", {"中", "", "国"}},
+                      split_case{
+                          "ByteOrderMarkStays", "\xEF\xBB\xBF中\n国\n", {"\xEF\xBB\xBF中", "国"}},
+                      split_case{"SpacesAndTabsStay", " 中\n国 \n\t\n", {" 中", "国 ", "\t"}},
+                      // Form feed, NEL, LINE SEPARATOR: text, not line ends.
+                      split_case{"OtherBreaksAreText",
+                                 "中\f国\xC2\x85人\xE2\x80\xA8字",
+                                 {"中\f国\xC2\x85人\xE2\x80\xA8字"}},
+                      split_case{"NulIsText", std::string("中\0\n", 5), {std::string("中\0", 4)}}),
     [](const auto& info) { return info.param.name; });
 
 TEST(ListFile, InvalidUtf8IsAnErrorNamingTheFile) {
   const auto dir = fresh_directory("list-utf8");
-  for (const std::string bad : {"\xFF\n", "中\n\xE4\xB8\n", "\xC0\x80", "\xED\xA0\x80",
-                                "\xF4\x90\x80\x80", "\xE4\n\xAD"}) {
+  for (const std::string bad :
+       {"\xFF\n", "中\n\xE4\xB8\n", "\xC0\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xE4\n\xAD"}) {
     write_file(dir / "gbk-han.txt", bad);
     try {
       load_sample_file(dir / "gbk-han.txt");

@@ -19,8 +19,7 @@ TEST(RealFont, DroidSansFallbackBlocksMatchAnIndependentCount) {
     if (key != "gb18030") testing::write_file(dir / list_file_name(key), std::string("中\n"));
   }
   const auto counts = count_char(font_import(droid), dir);
-  const std::array<std::size_t, block_total> expected{0, 0, 20902, 6582, 302, 0,
-                                                      0, 0, 0,     0,    0,   0};
+  const std::array<std::size_t, block_total> expected{0, 0, 20902, 6582, 302, 0, 0, 0, 0, 0, 0, 0};
   for (std::size_t i = 0; i < block_total; ++i) {
     EXPECT_EQ(counts.unicode_char_count[i].second, expected[i]) << unicode_count[i].first;
   }
