@@ -25,6 +25,7 @@ namespace {
 
 // A message box as the tests record it.
 QString box(const QString& title, const QString& text) { return title + " | " + text; }
+
 using counts = std::map<std::string, std::size_t>;  // a key not listed counts 0
 
 // Each list holds one character more than the list before it, so that every
