@@ -52,33 +52,28 @@ class usage_failure : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Every face the options ask for, in member order.
-std::vector<font_char_list> faces_of(const std::filesystem::path& font, const cli::options& opts) {
-  if (opts.index) return {font_import_face(font, *opts.index)};
-  std::vector<font_char_list> faces{font_import_face(font, 0)};
-  for (long i = 1; i < faces.front().face_count(); ++i) faces.push_back(font_import_face(font, i));
-  return faces;
-}
-
 // The whole output for one file, so that a file that fails halfway shows
-// nothing of itself.
+// nothing of itself. Faces are opened one at a time: a large collection
+// needs the memory of one member, not of all.
 std::string report_file(const std::filesystem::path& font, const cli::options& opts) {
-  const auto faces = faces_of(font, opts);
-  std::string out;
+  auto face = font_import_face(font, opts.index.value_or(0));
+  const long faces = opts.index ? 1 : face.face_count();
   if (opts.missing) {
-    if (faces.size() != 1) {
+    if (faces != 1) {
       throw usage_failure("--missing works on one face, and " + path_text(font) + " holds " +
-                          std::to_string(faces.size()) + "; pick one with --index");
+                          std::to_string(faces) + "; pick one with --index");
     }
-    for (const auto code : missing_char(faces.front(), *opts.missing, opts.lists)) {
+    std::string out;
+    for (const auto code : missing_char(face, *opts.missing, opts.lists)) {
       out += utf8_encode(code) + "\n";
     }
     return out;
   }
-  for (const auto& face : faces) {
-    const cli::face_result result{path_text(font), opts.index.value_or(&face - faces.data()),
-                                  face.face_count(), face.face_name(),
-                                  count_char(face, opts.lists)};
+  std::string out;
+  for (long i = 0; i < faces; ++i) {
+    if (i > 0) face = font_import_face(font, i);
+    const cli::face_result result{path_text(font), opts.index.value_or(i), face.face_count(),
+                                  face.face_name(), count_char(face, opts.lists)};
     switch (opts.form) {
       case cli::output_form::text:
         out += (out.empty() ? "" : "\n") + cli::text_report(result);

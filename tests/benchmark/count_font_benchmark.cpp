@@ -3,7 +3,9 @@
 //   build/tests/benchmark/korvasto_benchmark
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include "get_char.h"
 
@@ -26,6 +28,46 @@ BENCHMARK_CAPTURE(count_font, BabelStoneHan,
 BENCHMARK_CAPTURE(count_font, DroidSansFallbackFull,
                   "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf")
     ->Unit(benchmark::kMillisecond);
+
+// Every face of the CJK fonts of Debian's fonts-noto-cjk, fonts-babelstone-han,
+// fonts-hanazono, fonts-lxgw-wenkai and fonts-cns11643-sung, as korvasto-cli
+// counts them in one call; the time is per call, items are faces.
+void count_all_cjk_fonts(benchmark::State& state) {
+  std::vector<std::filesystem::path> fonts;
+  for (const char* dir :
+       {"/usr/share/fonts/opentype/noto", "/usr/share/fonts/truetype/babelstone",
+        "/usr/share/fonts/truetype/hanazono", "/usr/share/fonts/truetype/lxgw-wenkai",
+        "/usr/share/fonts/truetype/cns11643"}) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+      const auto name = entry.path().filename().string();
+      if (name.find("CJK") != std::string::npos ||
+          std::string_view(dir).find("noto") == std::string_view::npos) {
+        fonts.push_back(entry.path());
+      }
+    }
+  }
+  std::sort(fonts.begin(), fonts.end());
+  if (fonts.empty()) {
+    state.SkipWithError("no CJK fonts installed");
+    return;
+  }
+  std::int64_t faces = 0;
+  for (auto _ : state) {
+    for (const auto& font : fonts) {
+      const auto first = korvasto::font_import_face(font, 0);
+      for (long i = 0; i < first.face_count(); ++i) {
+        auto counts = korvasto::count_char(i == 0 ? first : korvasto::font_import_face(font, i),
+                                           KORVASTO_LISTS);
+        benchmark::DoNotOptimize(counts);
+        ++faces;
+      }
+    }
+  }
+  state.SetItemsProcessed(faces);
+  state.counters["fonts"] = static_cast<double>(fonts.size());
+}
+BENCHMARK(count_all_cjk_fonts)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
