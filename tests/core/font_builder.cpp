@@ -5,6 +5,13 @@
 #include <map>
 #include <stdexcept>
 
+#ifdef _WIN32
+#include <process.h>
+#define getpid _getpid
+#else
+#include <unistd.h>
+#endif
+
 namespace korvasto::testing {
 namespace {
 
@@ -296,10 +303,27 @@ void write_file(const std::filesystem::path& path, const std::string& text) {
   write_file(path, bytes(text.begin(), text.end()));
 }
 
+namespace {
+
+// The directories this process made, removed when it ends.
+struct made_directories {
+  std::vector<std::filesystem::path> paths;
+  ~made_directories() {
+    std::error_code ignored;
+    for (const auto& path : paths) std::filesystem::remove_all(path, ignored);
+  }
+};
+
+}  // namespace
+
 std::filesystem::path fresh_directory(const std::string& name) {
-  const auto dir = std::filesystem::temp_directory_path() / ("korvasto-test-" + name);
+  static made_directories made;
+  // The process id keeps tests that CTest runs side by side apart.
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("korvasto-test-" + std::to_string(getpid()) + "-" + name);
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
+  made.paths.push_back(dir);
   return dir;
 }
 

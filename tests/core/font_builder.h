@@ -58,7 +58,8 @@ bytes collection(const std::vector<bytes>& fonts);
 void write_file(const std::filesystem::path& path, const bytes& data);
 void write_file(const std::filesystem::path& path, const std::string& text);
 
-// A fresh empty directory under the system's temporary directory.
+// A fresh empty directory under the system's temporary directory, of this
+// process alone; it is removed when the process ends.
 std::filesystem::path fresh_directory(const std::string& name);
 
 }  // namespace korvasto::testing
