@@ -1,0 +1,184 @@
+// Fuzzes the font reader and the counter together: the bytes are a font file,
+// read by font_import and counted by count_char over small fixed lists. A
+// file_error is the right answer to a bad font; any other exception, a crash,
+// a sanitizer report or a count that disagrees with the codes read is a
+// finding.
+#include <unistd.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "count_char.h"
+#include "file_error.h"
+#include "fuzz_check.h"
+#include "get_char.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define KORVASTO_LSAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KORVASTO_LSAN 1
+#endif
+#endif
+#ifdef KORVASTO_LSAN
+#include <sanitizer/lsan_interface.h>
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+using korvasto::char_code;
+
+// Codes in most blocks, at their edges and between them. List i leaves out
+// code i, so that a count credited to the wrong set shows.
+constexpr std::array<char_code, 12> list_codes{0x2E80, 0x2F00,  0x3400,  0x4DBF,  0x4E00,  0x9FFF,
+                                               0xF900, 0x20000, 0x2A6DF, 0x2F800, 0x3134F, 0x41};
+
+std::string utf8_of(char_code code) {
+  std::string out;
+  if (code < 0x80) return std::string(1, static_cast<char>(code));
+  if (code < 0x800) {
+    out += static_cast<char>(0xC0 | (code >> 6));
+  } else if (code < 0x10000) {
+    out += static_cast<char>(0xE0 | (code >> 12));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (code >> 18));
+    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+  }
+  out += static_cast<char>(0x80 | (code & 0x3F));
+  return out;
+}
+
+void write_bytes(const fs::path& path, const std::uint8_t* data, std::size_t size) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  FUZZ_CHECK(file != nullptr);
+  FUZZ_CHECK(std::fwrite(data, 1, size, file) == size);
+  FUZZ_CHECK(std::fclose(file) == 0);
+}
+
+// A private directory (one per process: libFuzzer may run several) with the
+// nine lists, removed at exit.
+struct workspace {
+  fs::path dir;
+  fs::path font;
+  workspace() {
+    const fs::path base =
+        fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+    dir = base / ("korvasto-font-fuzzer-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    font = dir / "font.ttf";
+    std::size_t skipped = 0;
+    for (const auto& [key, size] : korvasto::cjk_count) {
+      if (key == "gb18030") continue;
+      std::string text = "ab\n\n";  // Entries that are not one character count nothing.
+      for (std::size_t i = 0; i < list_codes.size(); ++i) {
+        if (i != skipped) text += utf8_of(list_codes[i]) + "\n";
+      }
+      ++skipped;
+      const auto bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+      write_bytes(dir / korvasto::list_file_name(key), bytes, text.size());
+    }
+  }
+  ~workspace() {
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
+  }
+};
+
+const workspace& shared_workspace() {
+  static const workspace space;
+  return space;
+}
+
+// The counts that `codes` must give, worked out without the counter.
+void check_counts(const korvasto::coverage& counts, const std::vector<bool>& codes) {
+  std::size_t in_blocks = 0;
+  for (std::size_t b = 0; b < korvasto::unicode_range.size(); ++b) {
+    const auto& range = korvasto::unicode_range[b];
+    std::size_t expected = 0;
+    for (char_code c = range.first; c <= range.last; ++c) expected += codes[c];
+    FUZZ_CHECK(counts.unicode_char_count[b].second == expected);
+    in_blocks += expected;
+  }
+  std::size_t list = 0;
+  for (std::size_t s = 0; s < korvasto::cjk_count.size(); ++s) {
+    const auto key = korvasto::cjk_count[s].first;
+    const auto count = counts.cjk_char_count[s].second;
+    if (key == "gb18030") {
+      FUZZ_CHECK(count ==
+                 counts.unicode_char_count[2].second + counts.unicode_char_count[3].second);
+      continue;
+    }
+    std::size_t expected = 0;
+    for (std::size_t i = 0; i < list_codes.size(); ++i) {
+      if (i != list && korvasto::uni_range_check(list_codes[i])) expected += codes[list_codes[i]];
+    }
+    FUZZ_CHECK(count == expected);
+    ++list;
+  }
+  FUZZ_CHECK(in_blocks <= korvasto::last_block_code + 1);
+}
+
+void read_and_count(const korvasto::font_char_list& font, const fs::path& lists) {
+  (void)font.face_name();
+  std::vector<bool> codes(korvasto::last_block_code + 1);
+  font([&](char_code code) {
+    FUZZ_CHECK(code <= korvasto::last_block_code);
+    codes[code] = true;
+  });
+  // The second reading goes through the file again and must agree.
+  check_counts(korvasto::count_char(font, lists), codes);
+}
+
+// FreeType 2.12 loses the 80-byte record of the stream it decodes a WOFF
+// file into when the decoded font then fails to open from a caller's stream
+// (FT_OPEN_STREAM): it closes that stream as if it were the caller's. That
+// leak is FreeType's; leak checking stays on for every other input.
+struct woff_leak_pause {
+  explicit woff_leak_pause(bool woff) : paused(woff) {
+#ifdef KORVASTO_LSAN
+    if (paused) __lsan_disable();
+#endif
+  }
+  ~woff_leak_pause() {
+#ifdef KORVASTO_LSAN
+    if (paused) __lsan_enable();
+#endif
+  }
+  woff_leak_pause(const woff_leak_pause&) = delete;
+  woff_leak_pause& operator=(const woff_leak_pause&) = delete;
+  bool paused;
+};
+
+bool is_woff(const std::uint8_t* data, std::size_t size) {
+  return size >= 4 && data[0] == 'w' && data[1] == 'O' && data[2] == 'F' && data[3] == 'F';
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const auto& space = shared_workspace();
+  write_bytes(space.font, data, size);
+  try {
+    const auto font = [&] {
+      const woff_leak_pause pause(is_woff(data, size));
+      return korvasto::font_import(space.font);
+    }();
+    const long faces = font.face_count();
+    FUZZ_CHECK(faces >= 1);
+    read_and_count(font, space.dir);
+    // A second member of a collection goes through the face-index path.
+    if (faces > 1) read_and_count(korvasto::font_import_face(space.font, 1), space.dir);
+  } catch (const korvasto::file_error& error) {
+    FUZZ_CHECK(error.file() == korvasto::path_text(space.font));
+  }
+  return 0;
+}

@@ -1,0 +1,43 @@
+#!/bin/sh
+# Builds the two fuzz targets with clang's libFuzzer under AddressSanitizer and
+# UndefinedBehaviorSanitizer, then runs each for SECONDS, starting from the
+# committed corpus. Fails on any finding; the finding's input is left in
+# $KORVASTO_FUZZ_OUT (default build-fuzz/findings) for the corpus.
+#
+#   tests/fuzz/run-fuzzers.sh SECONDS [JOBS]
+#
+# JOBS > 1 runs that many fuzzing processes per target (libFuzzer -fork).
+set -eu
+
+seconds=${1:?usage: run-fuzzers.sh SECONDS [JOBS]}
+jobs=${2:-1}
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=${KORVASTO_FUZZ_BUILD:-$root/build-fuzz}
+out=${KORVASTO_FUZZ_OUT:-$build/findings}
+
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_COMPILER=clang++ -DKORVASTO_FUZZ=ON -DKORVASTO_SANITIZE=ON \
+  -DKORVASTO_WINDOWS=OFF -DKORVASTO_BENCHMARKS=OFF >/dev/null
+cmake --build "$build" -j --target list_fuzzer font_fuzzer >/dev/null
+
+status=0
+for target in list font; do
+  # New inputs go to a scratch corpus, so the committed one only grows by hand.
+  work="$build/corpus/$target"
+  mkdir -p "$work" "$out/$target"
+  fork=""
+  if [ "$jobs" -gt 1 ]; then fork="-fork=$jobs -ignore_crashes=0"; fi
+  echo "== ${target}_fuzzer for ${seconds}s"
+  # shellcheck disable=SC2086
+  if ! "$build/tests/fuzz/${target}_fuzzer" $fork -max_total_time="$seconds" \
+      -timeout=20 -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1 \
+      -artifact_prefix="$out/$target/" "$work" "$root/tests/fuzz/corpus/$target" \
+      2>"$out/$target.log"; then
+    echo "${target}_fuzzer: finding, see $out/$target.log and $out/$target/" >&2
+    tail -n 40 "$out/$target.log" >&2
+    status=1
+  else
+    grep -E '^(#[0-9]+.*DONE|stat::number_of_executed_units|Done [0-9]+ runs)' "$out/$target.log" || true
+  fi
+done
+exit $status
