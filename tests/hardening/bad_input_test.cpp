@@ -1,0 +1,369 @@
+// korvasto-cli against fonts and lists that are broken or strange. A broken
+// input must end the run with exit 1, one line on stderr naming the file and
+// nothing on stdout; a valid but strange one must give the right counts. Each
+// run is bounded by `timeout`, so a hang fails instead of stalling the suite.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <array>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <regex>
+#include <sstream>
+
+#include "count_char.h"
+#include "font_builder.h"
+
+namespace korvasto {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::bytes;
+
+constexpr const char* real_font = "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf";
+
+struct run_result {
+  int exit_code;
+  std::string out;
+  std::string err;
+};
+
+std::string slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+bytes read_bytes(const fs::path& path) {
+  const auto text = slurp(path);
+  return {text.begin(), text.end()};
+}
+
+// Runs `korvasto-cli --json FONT` in `dir`; a run over 60 seconds is killed
+// and reads as exit 124.
+run_result run_cli(const fs::path& dir, const std::string& font) {
+  const std::string command = "cd '" + dir.string() +
+                              "' && timeout 60 '" KORVASTO_CLI "' --json '" + font +
+                              "' >cli.out 2>cli.err";
+  const int status = std::system(command.c_str());
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(dir / "cli.out"),
+          slurp(dir / "cli.err")};
+}
+
+// The 22 counts of a JSON report: ten sets, then twelve blocks.
+std::vector<std::size_t> counts_of(const std::string& json) {
+  static const std::regex count(R"("count": (\d+))");
+  std::vector<std::size_t> counts;
+  for (auto it = std::sregex_iterator(json.begin(), json.end(), count);
+       it != std::sregex_iterator(); ++it) {
+    counts.push_back(std::stoul((*it)[1]));
+  }
+  return counts;
+}
+
+void put32(bytes& data, std::size_t at, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) data.at(at + i) = static_cast<std::uint8_t>(value >> (24 - 8 * i));
+}
+
+std::uint32_t get32(const bytes& data, std::size_t at) {
+  std::uint32_t value = 0;
+  for (int i = 0; i < 4; ++i) value = (value << 8) | data.at(at + i);
+  return value;
+}
+
+// Where a table lies in an sfnt file: offset and length.
+std::pair<std::size_t, std::size_t> find_table(const bytes& font, const std::string& tag) {
+  const std::size_t tables = (font.at(4) << 8) | font.at(5);
+  for (std::size_t i = 0; i < tables; ++i) {
+    const std::size_t record = 12 + 16 * i;
+    if (std::equal(tag.begin(), tag.end(), font.begin() + record)) {
+      return {get32(font, record + 8), get32(font, record + 12)};
+    }
+  }
+  return {0, 0};
+}
+
+// A 'cmap' holding one subtable, then changed by `patch` (offsets from the
+// start of the subtable, which the one record points at).
+bytes font_with_patched_cmap(const bytes& subtable, const std::function<void(bytes&)>& patch,
+                             std::uint16_t glyphs = 64) {
+  auto cmap = testing::cmap_table({{3, 10, subtable}});
+  bytes part(cmap.begin() + get32(cmap, 8), cmap.end());
+  patch(part);
+  std::copy(part.begin(), part.end(), cmap.begin() + get32(cmap, 8));
+  return testing::font_with({{"cmap", cmap}}, glyphs);
+}
+
+// The same font with its 'cmap' moved to the end of the file, so that cutting
+// the file cuts the 'cmap' and nothing else.
+bytes with_cmap_last(bytes font) {
+  const std::size_t tables = (font.at(4) << 8) | font.at(5);
+  for (std::size_t i = 0; i < tables; ++i) {
+    const std::size_t record = 12 + 16 * i;
+    if (std::equal(font.begin() + record, font.begin() + record + 4, "cmap")) {
+      const auto [at, length] = find_table(font, "cmap");
+      const bytes cmap(font.begin() + at, font.begin() + at + length);
+      put32(font, record + 8, static_cast<std::uint32_t>(font.size()));
+      font.insert(font.end(), cmap.begin(), cmap.end());
+    }
+  }
+  return font;
+}
+
+// Expected counts: sets (gb18030 included) then blocks, in catalogue order.
+using counts = std::vector<std::size_t>;
+
+counts block_counts(const std::array<std::size_t, block_total>& blocks, std::size_t in_lists) {
+  counts all(set_total, in_lists);
+  all[3] = blocks[2] + blocks[3];  // gb18030: basic plus ext-a
+  all.insert(all.end(), blocks.begin(), blocks.end());
+  return all;
+}
+
+std::array<std::size_t, block_total> every_code_of_each_block() {
+  std::array<std::size_t, block_total> sizes{};
+  for (std::size_t i = 0; i < block_total; ++i) {
+    sizes[i] = unicode_range[i].last - unicode_range[i].first + 1;
+  }
+  return sizes;
+}
+
+struct bad_input {
+  std::string name;
+  // Writes the font (and may rewrite lists) in the directory; returns the
+  // font's name, or nothing to skip the case.
+  std::function<std::optional<std::string>(const fs::path& dir)> make;
+  // The file the error must name; empty: the font.
+  std::string failing_file;
+  // Counts when the input is valid, however strange.
+  std::optional<counts> expected;
+};
+
+std::ostream& operator<<(std::ostream& out, const bad_input& input) { return out << input.name; }
+
+std::string write_font(const fs::path& dir, const bytes& font) {
+  testing::write_file(dir / "font.ttf", font);
+  return "font.ttf";
+}
+
+// A font mapping 中 国 一, and lists each holding 中 and 国.
+bytes plain_font() {
+  return testing::font_with_cmap(
+      {{3, 1, testing::format4({{0x4E00, 1}, {0x4E2D, 2}, {0x56FD, 3}})}});
+}
+
+std::optional<std::string> truncated_real_font(
+    const fs::path& dir, const std::function<std::size_t(std::size_t, std::size_t)>& at) {
+  if (!fs::exists(real_font)) return std::nullopt;
+  auto font = read_bytes(real_font);
+  const auto [cmap, length] = find_table(font, "cmap");
+  font.resize(at(cmap, length));
+  return write_font(dir, font);
+}
+
+const std::vector<bad_input> bad_inputs{
+    {"EmptyFile", [](const fs::path& dir) { return write_font(dir, {}); }, "", {}},
+    {"DirectoryAsFont",
+     [](const fs::path& dir) -> std::optional<std::string> {
+       fs::create_directory(dir / "folder.ttf");
+       return "folder.ttf";
+     },
+     "folder.ttf",
+     {}},
+    {"TextNamedTtf",
+     [](const fs::path& dir) {
+       testing::write_file(dir / "font.ttf", std::string("中\n国\nnot a font at all\n"));
+       return std::optional<std::string>("font.ttf");
+     },
+     "",
+     {}},
+    {"RealFontCutInItsHeader",
+     [](const fs::path& dir) { return truncated_real_font(dir, [](auto, auto) { return 12; }); },
+     "",
+     {}},
+    {"RealFontCutInItsTableDirectory",
+     [](const fs::path& dir) { return truncated_real_font(dir, [](auto, auto) { return 100; }); },
+     "",
+     {}},
+    {"RealFontCutBeforeItsCmap",
+     [](const fs::path& dir) { return truncated_real_font(dir, [](auto at, auto) { return at; }); },
+     "",
+     {}},
+    {"RealFontCutInsideItsCmap",
+     [](const fs::path& dir) {
+       return truncated_real_font(dir, [](auto at, auto length) { return at + length / 2; });
+     },
+     "",
+     {}},
+    {"RealFontCutOneByteShortOfItsCmapEnd",
+     [](const fs::path& dir) {
+       return truncated_real_font(dir, [](auto at, auto length) { return at + length - 1; });
+     },
+     "",
+     {}},
+    {"CmapCutShortByTheEndOfTheFile",
+     [](const fs::path& dir) {
+       auto font = with_cmap_last(testing::font_with_cmap(
+           {{3, 1, testing::format4({{0x4E00, 1}})},
+            {3, 10, testing::format12({{0x4E00, 0x4E2D, 1}, {0x20000, 0x20010, 1}})}}));
+       font.resize(font.size() - 12);  // Into the last group.
+       return write_font(dir, font);
+     },
+     "",
+     {}},
+    {"SubtableOffsetPastTheEndOfTheFile",
+     [](const fs::path& dir) {
+       auto cmap = testing::cmap_table({{3, 1, testing::format4({{0x4E2D, 1}})}});
+       put32(cmap, 8, 0x7FFFFFF0);
+       return write_font(dir, testing::font_with({{"cmap", cmap}}));
+     },
+     "",
+     {}},
+    {"GoodSubtableThenOneWithItsOffsetPastTheEnd",
+     [](const fs::path& dir) {
+       auto cmap = testing::cmap_table({{3, 1, testing::format4({{0x4E2D, 1}})},
+                                        {3, 10, testing::format12({{0x4E00, 0x4E00, 1}})}});
+       put32(cmap, 16, 0xFFFFFFF0);
+       return write_font(dir, testing::font_with({{"cmap", cmap}}));
+     },
+     "",
+     {}},
+    {"Format12Claiming2To31Groups",
+     [](const fs::path& dir) {
+       return write_font(dir,
+                         font_with_patched_cmap(testing::format12({{0x4E00, 0x4E2D, 1}}),
+                                                [](bytes& sub) { put32(sub, 12, 0x80000000); }));
+     },
+     "",
+     {}},
+    {"Format12WithItsLengthClaiming4GiB",
+     [](const fs::path& dir) {
+       return write_font(dir,
+                         font_with_patched_cmap(testing::format12({{0x4E00, 0x4E2D, 1}}),
+                                                [](bytes& sub) { put32(sub, 4, 0xFFFFFFF0); }));
+     },
+     "",
+     {}},
+    {"Format13CoveringEveryCode",
+     [](const fs::path& dir) {
+       return write_font(
+           dir, testing::font_with_cmap({{3, 10, testing::format13({{0, 0xFFFFFFFF, 1}})}}));
+     },
+     "", block_counts(every_code_of_each_block(), 2)},
+    {"Format12CoveringEveryCodeWithGlyphsPastTheCount",
+     [](const fs::path& dir) {
+       return write_font(
+           dir, testing::font_with_cmap({{3, 10, testing::format12({{0, 0xFFFFFFFE, 100}})}}, 64));
+     },
+     "", block_counts({}, 0)},
+    {"Format13CoveringEveryCodeWithAGlyphPastTheCount",
+     [](const fs::path& dir) {
+       return write_font(
+           dir, testing::font_with_cmap({{3, 10, testing::format13({{0, 0xFFFFFFFF, 64}})}}, 64));
+     },
+     "", block_counts({}, 0)},
+    {"Format12WhoseGlyphsRunPastTheCountMidGroup",
+     // 中 would take glyph 0x4E2D - 0x4E00 + 60, past the 64 glyphs.
+     [](const fs::path& dir) {
+       return write_font(dir, testing::font_with_cmap(
+                                  {{3, 10, testing::format12({{0x4E00, 0xFFFFFF00, 60}})}}, 64));
+     },
+     "", block_counts({0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 0)},
+    {"ListWithInvalidUtf8",
+     [](const fs::path& dir) {
+       testing::write_file(dir / "gbk-han.txt", std::string("中\n\xE5\x9B\n"));
+       return write_font(dir, plain_font());
+     },
+     "gbk-han.txt",
+     {}},
+    {"ListWithNulBytes",
+     // NUL is U+0000, valid UTF-8 and a character like any other: "\0" alone
+     // lies in no block, and "国\0" or "\0一" is two characters, no entry of
+     // one. Only the bare 中 counts; reading entries as C strings would count
+     // 国 and 一 too.
+     [](const fs::path& dir) {
+       for (const auto& [key, size] : cjk_count) {
+         if (key != "gb18030") {
+           testing::write_file(dir / list_file_name(key), std::string("\0\n国\0\n\0一\n中\n", 15));
+         }
+       }
+       return write_font(dir, plain_font());
+     },
+     "", block_counts({0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 1)},
+    {"MissingList",
+     [](const fs::path& dir) {
+       fs::remove(dir / "hkscs-han.txt");
+       return write_font(dir, plain_font());
+     },
+     "hkscs-han.txt",
+     {}},
+};
+
+class BadInput : public ::testing::TestWithParam<bad_input> {};
+
+TEST_P(BadInput, FailsCleanlyOrCountsRight) {
+  const auto& input = GetParam();
+  const auto dir = testing::fresh_directory("hardening-" + input.name);
+  for (const auto& [key, size] : cjk_count) {
+    if (key != "gb18030") testing::write_file(dir / list_file_name(key), std::string("中\n国\n"));
+  }
+  const auto font = input.make(dir);
+  if (!font) GTEST_SKIP() << real_font << " is not installed";
+
+  const auto result = run_cli(dir, *font);
+  // Kept in the XML report, where the reason of each failure can be read.
+  RecordProperty("stderr", result.err);
+  if (input.expected) {
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(counts_of(result.out), *input.expected) << result.out;
+    return;
+  }
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.out, "");
+  const auto file = input.failing_file.empty() ? *font : input.failing_file;
+  EXPECT_EQ(result.err.rfind("korvasto-cli: " + file + ": ", 0), 0u) << result.err;
+  EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+  EXPECT_TRUE(result.err.ends_with("\n")) << result.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, BadInput, ::testing::ValuesIn(bad_inputs),
+                         [](const auto& info) { return info.param.name; });
+
+// Cutting the real font anywhere after its 'cmap' leaves the codes intact:
+// the run either counts exactly what the whole font gives or fails cleanly,
+// never a smaller count.
+TEST(BadInputRealFont, CutAfterItsCmapCountsInFullOrFails) {
+  if (!fs::exists(real_font)) GTEST_SKIP() << real_font << " is not installed";
+  const auto dir = testing::fresh_directory("hardening-cut-after-cmap");
+  for (const auto& [key, size] : cjk_count) {
+    if (key != "gb18030") testing::write_file(dir / list_file_name(key), std::string("中\n国\n"));
+  }
+  const auto whole = read_bytes(real_font);
+  testing::write_file(dir / "whole.ttf", whole);
+  const auto reference = run_cli(dir, "whole.ttf");
+  ASSERT_EQ(reference.exit_code, 0) << reference.err;
+  const auto expected = counts_of(reference.out);
+
+  const auto [cmap, length] = find_table(whole, "cmap");
+  const std::size_t end = cmap + length;
+  for (const std::size_t cut : {end, end + (whole.size() - end) / 2, whole.size() - 1}) {
+    if (cut < end) continue;
+    bytes font(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut));
+    testing::write_file(dir / "font.ttf", font);
+    const auto result = run_cli(dir, "font.ttf");
+    if (result.exit_code == 0) {
+      EXPECT_EQ(counts_of(result.out), expected) << "cut at " << cut;
+    } else {
+      EXPECT_EQ(result.exit_code, 1) << "cut at " << cut;
+      EXPECT_EQ(result.out, "") << "cut at " << cut;
+      EXPECT_EQ(result.err.rfind("korvasto-cli: font.ttf: ", 0), 0u) << result.err;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace korvasto
