@@ -6,6 +6,7 @@
 #include "count_char.h"
 #include "file_error.h"
 #include "input_file.h"
+#include "utf8.h"
 
 namespace korvasto {
 
@@ -37,21 +38,11 @@ std::optional<std::string> list_scanner::feed(std::string_view bytes) {
       ++offset_;
       continue;
     } else if (byte >= 0x80) {
-      // The well-formed sequences of the Unicode standard: no overlong forms,
-      // no surrogates, nothing above U+10FFFF.
-      if (byte >= 0xC2 && byte <= 0xDF) {
-        continuation_left_ = 1;
-      } else if (byte >= 0xE0 && byte <= 0xEF) {
-        continuation_left_ = 2;
-        if (byte == 0xE0) low_ = 0xA0;
-        if (byte == 0xED) high_ = 0x9F;
-      } else if (byte >= 0xF0 && byte <= 0xF4) {
-        continuation_left_ = 3;
-        if (byte == 0xF0) low_ = 0x90;
-        if (byte == 0xF4) high_ = 0x8F;
-      } else {
-        return invalid();
-      }
+      const auto lead = utf8_lead_byte(byte);
+      if (!lead) return invalid();
+      continuation_left_ = lead->continuation;
+      low_ = lead->low;
+      high_ = lead->high;
     }
     after_cr_ = false;
     entry_open_ = true;

@@ -2,33 +2,30 @@
 
 namespace korvasto {
 
+std::optional<utf8_lead> utf8_lead_byte(unsigned char byte) {
+  if (byte < 0x80) return utf8_lead{0, 0x80, 0xBF};
+  if (byte >= 0xC2 && byte <= 0xDF) return utf8_lead{1, 0x80, 0xBF};
+  if (byte == 0xE0) return utf8_lead{2, 0xA0, 0xBF};
+  if (byte == 0xED) return utf8_lead{2, 0x80, 0x9F};
+  if (byte >= 0xE1 && byte <= 0xEF) return utf8_lead{2, 0x80, 0xBF};
+  if (byte == 0xF0) return utf8_lead{3, 0x90, 0xBF};
+  if (byte >= 0xF1 && byte <= 0xF3) return utf8_lead{3, 0x80, 0xBF};
+  if (byte == 0xF4) return utf8_lead{3, 0x80, 0x8F};
+  return std::nullopt;
+}
+
 std::size_t utf8_sequence_length(std::string_view text) {
   if (text.empty()) return 0;
-  const auto lead = static_cast<unsigned char>(text[0]);
-  if (lead < 0x80) return 1;
-  std::size_t length = 0;
-  unsigned char low = 0x80, high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (text.size() < length) return 0;
-  for (std::size_t i = 1; i < length; ++i) {
+  const auto lead = utf8_lead_byte(static_cast<unsigned char>(text[0]));
+  if (!lead || text.size() <= static_cast<std::size_t>(lead->continuation)) return 0;
+  unsigned char low = lead->low, high = lead->high;
+  for (int i = 1; i <= lead->continuation; ++i) {
     const auto byte = static_cast<unsigned char>(text[i]);
     if (byte < low || byte > high) return 0;
     low = 0x80;
     high = 0xBF;
   }
-  return length;
+  return static_cast<std::size_t>(lead->continuation) + 1;
 }
 
 std::string utf8_encode(std::uint32_t code) {

@@ -2,10 +2,22 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace korvasto {
+
+// What a byte starts in well-formed UTF-8: how many continuation bytes
+// follow, and the range the first of them must lie in (the others lie in
+// 80..BF). This rules out overlong forms, surrogates and values above
+// U+10FFFF. Nothing for a byte that cannot start a character.
+struct utf8_lead {
+  int continuation;
+  unsigned char low;
+  unsigned char high;
+};
+std::optional<utf8_lead> utf8_lead_byte(unsigned char byte);
 
 // The length of the well-formed UTF-8 sequence that `text` starts with, or 0
 // when it starts with none (an overlong form, a surrogate, a value above
