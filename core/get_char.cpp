@@ -2,6 +2,9 @@
 
 #include <ft2build.h>
 
+#include <algorithm>
+#include <array>
+#include <cstring>
 #include <limits>
 #include <vector>
 #include FT_FREETYPE_H
@@ -46,6 +49,25 @@ bool same_subtable(const cmap_record& record, FT_CharMap charmap) {
          (!record.language || FT_Get_CMap_Language_ID(charmap) == *record.language);
 }
 
+// FreeType unpacks a whole WOFF file into one buffer, tables that are never
+// read included, sized by the header's totalSfntSize. zlib packs up to about
+// 1000:1, so a file of a few megabytes could make it take gigabytes; real
+// fonts pack far less than 16:1. FreeType caps WOFF2 files itself.
+constexpr std::uint64_t woff_unpacked_floor = std::uint64_t{64} << 20;
+constexpr std::uint64_t woff_packing_limit = 16;
+
+void check_woff_size(std::FILE* file, std::uint64_t size, const std::filesystem::path& path) {
+  std::array<unsigned char, 20> header{};
+  const bool read = std::fread(header.data(), 1, header.size(), file) == header.size();
+  if (!read || std::memcmp(header.data(), "wOFF", 4) != 0) return;
+  std::uint64_t unpacked = 0;
+  for (std::size_t i = 16; i < 20; ++i) unpacked = (unpacked << 8) | header[i];
+  if (unpacked > std::max(woff_unpacked_floor, woff_packing_limit * size)) {
+    throw file_error(path, "the WOFF file claims to unpack to " + std::to_string(unpacked) +
+                               " bytes, too many for a file of " + std::to_string(size) + " bytes");
+  }
+}
+
 }  // namespace
 
 struct open_font {
@@ -65,6 +87,7 @@ void open_face(open_font& font, long face_index) {
   if (size > std::numeric_limits<unsigned long>::max()) {
     throw file_error(font.path, "the file is too large to be a font");
   }
+  check_woff_size(font.file.get(), size, font.path);
   font.stream.size = static_cast<unsigned long>(size);
   font.stream.descriptor.pointer = font.file.get();
   font.stream.read = read_font_bytes;

@@ -4,6 +4,7 @@
 // run is bounded by `timeout`, so a hang fails instead of stalling the suite.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <array>
@@ -12,6 +13,7 @@
 #include <optional>
 #include <regex>
 #include <sstream>
+#include <stdexcept>
 
 #include "count_char.h"
 #include "font_builder.h"
@@ -111,6 +113,62 @@ bytes with_cmap_last(bytes font) {
     }
   }
   return font;
+}
+
+// `font` as a WOFF file with one more table, 'zzzz': `zeros` zero bytes,
+// deflated, so that a small file unpacks to a large font.
+bytes woff_with_zeros(const bytes& font, std::size_t zeros) {
+  bytes packed(compressBound(static_cast<uLong>(zeros)) / 64 + 4096);
+  z_stream z{};
+  deflateInit(&z, Z_BEST_COMPRESSION);
+  const bytes chunk(1 << 16);
+  z.next_out = packed.data();
+  z.avail_out = static_cast<uInt>(packed.size());
+  for (std::size_t left = zeros; left > 0;) {
+    const auto step = std::min(left, chunk.size());
+    z.next_in = const_cast<Bytef*>(chunk.data());
+    z.avail_in = static_cast<uInt>(step);
+    left -= step;
+    deflate(&z, left == 0 ? Z_FINISH : Z_NO_FLUSH);
+  }
+  if (z.avail_out == 0) throw std::runtime_error("deflate needs a larger buffer");
+  packed.resize(z.total_out);
+  deflateEnd(&z);
+
+  struct entry {
+    std::string tag;
+    bytes data;
+    std::size_t unpacked;
+  };
+  std::vector<entry> tables;
+  const std::size_t count = (font.at(4) << 8) | font.at(5);
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string tag(font.begin() + 12 + 16 * i, font.begin() + 16 + 16 * i);
+    const auto [at, length] = find_table(font, tag);
+    tables.push_back({tag, bytes(font.begin() + at, font.begin() + at + length), length});
+  }
+  tables.push_back({"zzzz", packed, zeros});
+
+  bytes out(44 + 20 * tables.size());
+  std::size_t unpacked = 12 + 16 * tables.size();
+  for (std::size_t i = 0; i < tables.size(); ++i) {
+    const std::size_t record = 44 + 20 * i;
+    std::copy(tables[i].tag.begin(), tables[i].tag.end(), out.begin() + record);
+    put32(out, record + 4, static_cast<std::uint32_t>(out.size()));
+    put32(out, record + 8, static_cast<std::uint32_t>(tables[i].data.size()));
+    put32(out, record + 12, static_cast<std::uint32_t>(tables[i].unpacked));
+    out.insert(out.end(), tables[i].data.begin(), tables[i].data.end());
+    out.resize((out.size() + 3) & ~std::size_t{3});
+    unpacked += (tables[i].unpacked + 3) & ~std::size_t{3};
+  }
+  std::copy_n("wOFF", 4, out.begin());
+  put32(out, 4, 0x00010000);
+  put32(out, 8, static_cast<std::uint32_t>(out.size()));
+  out[12] = 0;
+  out[13] = static_cast<std::uint8_t>(tables.size());
+  put32(out, 16, static_cast<std::uint32_t>(unpacked));
+  out[20] = 1;  // version 1.0
+  return out;
 }
 
 // Expected counts: sets (gb18030 included) then blocks, in catalogue order.
@@ -272,6 +330,21 @@ const std::vector<bad_input> bad_inputs{
                                   {{3, 10, testing::format12({{0x4E00, 0xFFFFFF00, 60}})}}, 64));
      },
      "", block_counts({0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 0)},
+    {"WoffUnpackingToFarMoreThanItsSize",
+     // 128 MiB of zeros deflate to about 128 KB; FreeType would hold all of it.
+     [](const fs::path& dir) {
+       testing::write_file(dir / "font.woff",
+                           woff_with_zeros(plain_font(), std::size_t{128} << 20));
+       return std::optional<std::string>("font.woff");
+     },
+     "",
+     {}},
+    {"WoffUnpackingToLittleMore",
+     [](const fs::path& dir) {
+       testing::write_file(dir / "font.woff", woff_with_zeros(plain_font(), 1 << 20));
+       return std::optional<std::string>("font.woff");
+     },
+     "", block_counts({0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 2)},
     {"ListWithInvalidUtf8",
      [](const fs::path& dir) {
        testing::write_file(dir / "gbk-han.txt", std::string("中\n\xE5\x9B\n"));
