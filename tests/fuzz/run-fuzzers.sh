@@ -7,6 +7,7 @@
 #   tests/fuzz/run-fuzzers.sh SECONDS [JOBS]
 #
 # JOBS > 1 runs that many fuzzing processes per target (libFuzzer -fork).
+# KORVASTO_FUZZ_ARGS adds libFuzzer flags, e.g. -dict=... or -seed=1.
 set -eu
 
 seconds=${1:?usage: run-fuzzers.sh SECONDS [JOBS]}
@@ -15,10 +16,13 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${KORVASTO_FUZZ_BUILD:-$root/build-fuzz}
 out=${KORVASTO_FUZZ_OUT:-$build/findings}
 
+# Debian's clang-14 package installs clang++-14; the clang package adds clang++.
+compiler=${KORVASTO_FUZZ_CXX:-$(command -v clang++ || command -v clang++-14)}
+
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_COMPILER=clang++ -DKORVASTO_FUZZ=ON -DKORVASTO_SANITIZE=ON \
+  -DCMAKE_CXX_COMPILER="$compiler" -DKORVASTO_FUZZ=ON -DKORVASTO_SANITIZE=ON \
   -DKORVASTO_WINDOWS=OFF -DKORVASTO_BENCHMARKS=OFF >/dev/null
-cmake --build "$build" -j --target list_fuzzer font_fuzzer >/dev/null
+cmake --build "$build" -j "$(nproc)" --target list_fuzzer font_fuzzer >/dev/null
 
 status=0
 for target in list font; do
@@ -31,7 +35,7 @@ for target in list font; do
   # shellcheck disable=SC2086
   if ! "$build/tests/fuzz/${target}_fuzzer" $fork -max_total_time="$seconds" \
       -timeout=20 -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1 \
-      -artifact_prefix="$out/$target/" "$work" "$root/tests/fuzz/corpus/$target" \
+      -artifact_prefix="$out/$target/" ${KORVASTO_FUZZ_ARGS:-} "$work" "$root/tests/fuzz/corpus/$target" \
       2>"$out/$target.log"; then
     echo "${target}_fuzzer: finding, see $out/$target.log and $out/$target/" >&2
     tail -n 40 "$out/$target.log" >&2
