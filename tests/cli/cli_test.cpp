@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 
 #include <fstream>
 #include <sstream>
@@ -49,8 +51,12 @@ run_result run_cli(const fs::path& dir, const std::vector<std::string>& args) {
   }
   command += " >cli.out 2>cli.err";
   const int status = std::system(command.c_str());
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(dir / "cli.out"),
-          slurp(dir / "cli.err")};
+#ifdef _WIN32
+  const int exit_code = status;
+#else
+  const int exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
+  return {exit_code, slurp(dir / "cli.out"), slurp(dir / "cli.err")};
 }
 
 // A working directory with the nine lists (each holding 中 and 国) and a font
