@@ -1,20 +1,32 @@
 #include "cmap_records.h"
 
+#include <algorithm>
+#include <array>
+
 namespace korvasto {
 namespace {
 
 // Big-endian reads that answer nothing past the end of the data.
-std::optional<std::uint32_t> read_be(std::span<const std::uint8_t> data, std::size_t offset,
+std::optional<std::uint32_t> read_be(const table_reader& table, std::size_t offset,
                                      std::size_t width) {
-  if (offset > data.size() || data.size() - offset < width) return std::nullopt;
+  std::array<std::uint8_t, 4> bytes{};
+  if (!table(offset, std::span(bytes).first(width))) return std::nullopt;
   std::uint32_t value = 0;
-  for (std::size_t i = 0; i < width; ++i) value = (value << 8) | data[offset + i];
+  for (std::size_t i = 0; i < width; ++i) value = (value << 8) | bytes[i];
   return value;
 }
 
 }  // namespace
 
 std::vector<cmap_record> read_cmap_records(std::span<const std::uint8_t> table) {
+  return read_cmap_records([table](std::size_t offset, std::span<std::uint8_t> out) {
+    if (offset > table.size() || table.size() - offset < out.size()) return false;
+    std::copy_n(table.begin() + static_cast<std::ptrdiff_t>(offset), out.size(), out.begin());
+    return true;
+  });
+}
+
+std::vector<cmap_record> read_cmap_records(const table_reader& table) {
   std::vector<cmap_record> records;
   const auto count = read_be(table, 2, 2);
   if (!count) return records;

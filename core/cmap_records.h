@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -20,8 +21,13 @@ struct cmap_record {
   std::optional<std::uint32_t> language;
 };
 
-// The records of `table` in stored order; records that do not fit in the
+// Fills `out` with the table's bytes from `offset` on; false when they are not
+// all in the table.
+using table_reader = std::function<bool(std::size_t offset, std::span<std::uint8_t> out)>;
+
+// The records of the table in stored order; records that do not fit in the
 // table are not there. Empty for a table shorter than its header.
+std::vector<cmap_record> read_cmap_records(const table_reader& table);
 std::vector<cmap_record> read_cmap_records(std::span<const std::uint8_t> table);
 
 // "subtable 3 (platform 3, encoding 1, format 4)", counted from 1.

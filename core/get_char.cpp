@@ -121,12 +121,20 @@ void open_face(open_font& font, long face_index) {
   font.face.reset(face);
 }
 
-std::vector<std::uint8_t> raw_cmap_table(FT_Face face) {
-  FT_ULong length = 0;
-  if (FT_Load_Sfnt_Table(face, TTAG_cmap, 0, nullptr, &length) != 0 || length == 0) return {};
-  std::vector<std::uint8_t> table(length);
-  if (FT_Load_Sfnt_Table(face, TTAG_cmap, 0, table.data(), &length) != 0) return {};
-  return table;
+// The records need only the table's header and the first bytes of each
+// subtable. FreeType holds the whole 'cmap' in memory already; a second copy
+// of it here doubled what a huge one costs.
+std::vector<cmap_record> cmap_records_of(FT_Face face) {
+  FT_ULong table_length = 0;
+  if (FT_Load_Sfnt_Table(face, TTAG_cmap, 0, nullptr, &table_length) != 0) return {};
+  return read_cmap_records([&](std::size_t offset, std::span<std::uint8_t> out) {
+    // FreeType reads on past the table's end without a word, into whatever
+    // follows it in the file.
+    if (offset > table_length || table_length - offset < out.size()) return false;
+    FT_ULong length = out.size();
+    return FT_Load_Sfnt_Table(face, TTAG_cmap, static_cast<FT_Long>(offset), out.data(), &length) ==
+           0;
+  });
 }
 
 // Pairs each stored record with FreeType's charmap for it. FreeType keeps the
@@ -159,7 +167,7 @@ font_char_list font_import_face(const std::filesystem::path& path, long face_ind
   auto font = std::make_shared<open_font>();
   font->path = path;
   open_face(*font, face_index);
-  const auto records = read_cmap_records(raw_cmap_table(font->face.get()));
+  const auto records = cmap_records_of(font->face.get());
   if (font->face->num_charmaps == 0 || records.empty()) {
     throw file_error(path, "the font has no 'cmap' table, or it cannot be decoded");
   }
