@@ -207,7 +207,7 @@ std::string write_font(const fs::path& dir, const bytes& font) {
   return "font.ttf";
 }
 
-// A font mapping 中 国 一, and lists each holding 中 and 国.
+// A font mapping 一, 中 and 国; the lists hold 中 and 国.
 bytes plain_font() {
   return testing::font_with_cmap(
       {{3, 1, testing::format4({{0x4E00, 1}, {0x4E2D, 2}, {0x56FD, 3}})}});
