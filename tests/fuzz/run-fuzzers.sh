@@ -29,11 +29,13 @@ for target in list font; do
   # New inputs go to a scratch corpus, so the committed one only grows by hand.
   work="$build/corpus/$target"
   mkdir -p "$work" "$out/$target"
+  dict=""
+  if [ -f "$root/tests/fuzz/$target.dict" ]; then dict="-dict=$root/tests/fuzz/$target.dict"; fi
   fork=""
   if [ "$jobs" -gt 1 ]; then fork="-fork=$jobs -ignore_crashes=0"; fi
   echo "== ${target}_fuzzer for ${seconds}s"
   # shellcheck disable=SC2086
-  if ! "$build/tests/fuzz/${target}_fuzzer" $fork -max_total_time="$seconds" \
+  if ! "$build/tests/fuzz/${target}_fuzzer" $fork $dict -max_total_time="$seconds" \
       -timeout=20 -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1 \
       -artifact_prefix="$out/$target/" ${KORVASTO_FUZZ_ARGS:-} "$work" "$root/tests/fuzz/corpus/$target" \
       2>"$out/$target.log"; then
