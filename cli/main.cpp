@@ -52,10 +52,25 @@ class usage_failure : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The whole output for one file, so that a file that fails halfway shows
-// nothing of itself. Faces are opened one at a time: a large collection
-// needs the memory of one member, not of all.
-std::string report_file(const std::filesystem::path& font, const cli::options& opts) {
+void print_face(const cli::face_result& face, cli::output_form form, bool& printed) {
+  switch (form) {
+    case cli::output_form::text:
+      emit((printed ? "\n" : "") + cli::text_report(face));
+      break;
+    case cli::output_form::json:
+      emit(cli::json_report(face));
+      break;
+    case cli::output_form::csv:
+      emit(cli::csv_row(face));
+      break;
+  }
+  printed = true;
+}
+
+// Prints each face of one file as soon as it is counted, and opens the next
+// only then: a collection of any size needs the memory of one member.
+void report_file(const std::filesystem::path& font, const cli::options& opts,
+                 const character_lists& lists, bool& printed) {
   auto face = font_import_face(font, opts.index.value_or(0));
   const long faces = opts.index ? 1 : face.face_count();
   if (opts.missing) {
@@ -67,46 +82,35 @@ std::string report_file(const std::filesystem::path& font, const cli::options& o
     for (const auto code : missing_char(face, *opts.missing, opts.lists)) {
       out += utf8_encode(code) + "\n";
     }
-    return out;
+    emit(out);
+    return;
   }
-  std::string out;
   for (long i = 0; i < faces; ++i) {
     if (i > 0) face = font_import_face(font, i);
-    const cli::face_result result{path_text(font), opts.index.value_or(i), face.face_count(),
-                                  face.face_name(), count_char(face, opts.lists)};
-    switch (opts.form) {
-      case cli::output_form::text:
-        out += (out.empty() ? "" : "\n") + cli::text_report(result);
-        break;
-      case cli::output_form::json:
-        out += cli::json_report(result);
-        break;
-      case cli::output_form::csv:
-        out += cli::csv_row(result);
-        break;
-    }
+    print_face({path_text(font), opts.index.value_or(i), face.face_count(), face.face_name(),
+                count_char(face, lists)},
+               opts.form, printed);
   }
-  return out;
 }
 
 int run(const cli::options& opts) {
-  progress_line progress(opts.fonts.size() > 1 && isatty(fileno(stderr)));
+  // Read once for the whole run; --missing reads the one list it needs.
+  const auto lists = opts.missing ? character_lists{} : load_character_lists(opts.lists);
   if (opts.form == cli::output_form::csv && !opts.missing) emit(cli::csv_header());
+  progress_line progress(opts.fonts.size() > 1 && isatty(fileno(stderr)));
   bool failed = false;
-  bool first = true;
+  bool printed = false;
   for (std::size_t i = 0; i < opts.fonts.size(); ++i) {
     const auto& font = opts.fonts[i];
     progress.show(i + 1, opts.fonts.size(), path_text(font));
     try {
-      const auto out = report_file(font, opts);
-      if (!first && opts.form == cli::output_form::text && !opts.missing) emit("\n");
-      emit(out);
+      report_file(font, opts, lists, printed);
       std::fflush(stdout);
-      first = false;
     } catch (const usage_failure&) {
       throw;
     } catch (const std::exception& e) {
       progress.clear();
+      std::fflush(stdout);
       std::fprintf(stderr, "korvasto-cli: %s\n", e.what());
       if (!opts.keep_going) return 1;
       failed = true;
@@ -137,7 +141,11 @@ int main(int argc, char** argv) {
   try {
     return run(opts);
   } catch (const usage_failure& e) {
+    std::fflush(stdout);
     std::fprintf(stderr, "korvasto-cli: %s\n", e.what());
     return 2;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "korvasto-cli: %s\n", e.what());
+    return 1;
   }
 }

@@ -45,24 +45,31 @@ std::optional<std::string_view> uni_range_check(char_code code) {
 
 std::string list_file_name(std::string_view set_key) { return std::string(set_key) + "-han.txt"; }
 
-coverage count_char(const code_source& char_list, const std::filesystem::path& list_dir) {
-  coverage result;
-  for (std::size_t i = 0; i < block_total; ++i)
-    result.unicode_char_count[i] = {unicode_count[i].first, 0};
-
-  std::vector<set_bits> members(last_block_code + 1);
+character_lists load_character_lists(const std::filesystem::path& list_dir) {
+  character_lists lists{std::vector<set_bits>(last_block_code + 1)};
   for (std::size_t i = 0; i < set_total; ++i) {
-    const auto key = cjk_count[i].first;
-    result.cjk_char_count[i] = {key, 0};
     if (i == gb18030) continue;
     const auto bit = static_cast<set_bits>(1u << i);
-    scan_list_file(list_dir / list_file_name(key), longest_character,
+    scan_list_file(list_dir / list_file_name(cjk_count[i].first), longest_character,
                    [&](std::string_view entry, bool whole) {
                      if (!whole) return;
                      const auto code = single_code_point(entry);
-                     if (code && *code <= last_block_code) members[*code] |= bit;
+                     if (code && *code <= last_block_code) lists.sets_of[*code] |= bit;
                    });
   }
+  return lists;
+}
+
+coverage count_char(const code_source& char_list, const std::filesystem::path& list_dir) {
+  return count_char(char_list, load_character_lists(list_dir));
+}
+
+coverage count_char(const code_source& char_list, const character_lists& lists) {
+  coverage result;
+  for (std::size_t i = 0; i < block_total; ++i) {
+    result.unicode_char_count[i] = {unicode_count[i].first, 0};
+  }
+  for (std::size_t i = 0; i < set_total; ++i) result.cjk_char_count[i] = {cjk_count[i].first, 0};
 
   // Codes outside every block change no count, so only block codes need
   // remembering.
@@ -73,7 +80,7 @@ coverage count_char(const code_source& char_list, const std::filesystem::path& l
     const auto block = block_of(code);
     if (!block) return;
     ++result.unicode_char_count[*block].second;
-    for (auto bits = members[code]; bits != 0; bits &= bits - 1) {
+    for (auto bits = lists.sets_of.at(code); bits != 0; bits &= bits - 1) {
       ++result.cjk_char_count[std::countr_zero(bits)].second;
     }
   });

@@ -70,6 +70,18 @@ std::string list_file_name(std::string_view set_key);
 // Throws file_error naming the file when it cannot be read or is not UTF-8.
 std::vector<std::string> load_sample_file(const std::filesystem::path& file);
 
+// The nine character lists, loaded: for every code point that can lie in a
+// block, which sets' lists hold it as a one-character entry (bit i: the set at
+// position i of the catalogue).
+struct character_lists {
+  std::vector<std::uint16_t> sets_of;
+};
+
+// Reads the nine list files from `list_dir` (empty: the working directory) in
+// catalogue order. Throws file_error for a list that cannot be read or is not
+// UTF-8.
+character_lists load_character_lists(const std::filesystem::path& list_dir = {});
+
 // Counts each distinct code of `char_list` once in its block and in every set
 // whose list holds it; codes outside the blocks are skipped. "gb18030" is the
 // count of "basic" plus "ext-a". The nine list files are read from `list_dir`
@@ -80,5 +92,8 @@ std::vector<std::string> load_sample_file(const std::filesystem::path& file);
 coverage count_char(const code_source& char_list, const std::filesystem::path& list_dir = {});
 coverage count_char(std::span<const char_code> char_list,
                     const std::filesystem::path& list_dir = {});
+
+// The same count with lists loaded once, for counting many fonts.
+coverage count_char(const code_source& char_list, const character_lists& lists);
 
 }  // namespace korvasto

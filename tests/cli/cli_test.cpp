@@ -213,14 +213,16 @@ TEST(Cli, ListsComeFromTheGivenDirectory) {
 TEST(Cli, FailuresAreOneLineNamingTheFile) {
   const auto dir = workspace("errors");
   testing::write_file(dir / "text.ttf", std::string("hello\n"));
-  fs::remove(dir / "big5-han.txt");
+  const auto no_big5 = workspace("errors-no-big5");
+  fs::remove(no_big5 / "big5-han.txt");
   struct error_case {
     std::vector<std::string> args;
     int exit_code;
     std::string err_start;
   };
   const std::vector<error_case> cases{
-      {{"font.ttf"}, 1, "korvasto-cli: big5-han.txt: cannot open: "},
+      {{"--lists", no_big5.string(), "font.ttf"}, 1,
+       "korvasto-cli: " + (no_big5 / "big5-han.txt").string() + ": cannot open: "},
       {{"missing.ttf"}, 1, "korvasto-cli: missing.ttf: cannot open: "},
       {{"text.ttf"}, 1, "korvasto-cli: text.ttf: cannot be read as a font: "},
       {{}, 2, "korvasto-cli: "},
