@@ -31,7 +31,8 @@ BENCHMARK_CAPTURE(count_font, DroidSansFallbackFull,
 
 // Every face of the CJK fonts of Debian's fonts-noto-cjk, fonts-babelstone-han,
 // fonts-hanazono, fonts-lxgw-wenkai and fonts-cns11643-sung, as korvasto-cli
-// counts them in one call; the time is per call, items are faces.
+// counts them in one call, lists read once; the time is per call, items are
+// faces.
 void count_all_cjk_fonts(benchmark::State& state) {
   std::vector<std::filesystem::path> fonts;
   for (const char* dir :
@@ -53,12 +54,13 @@ void count_all_cjk_fonts(benchmark::State& state) {
     return;
   }
   std::int64_t faces = 0;
+  const auto lists = korvasto::load_character_lists(KORVASTO_LISTS);
   for (auto _ : state) {
     for (const auto& font : fonts) {
       const auto first = korvasto::font_import_face(font, 0);
       for (long i = 0; i < first.face_count(); ++i) {
-        auto counts = korvasto::count_char(i == 0 ? first : korvasto::font_import_face(font, i),
-                                           KORVASTO_LISTS);
+        auto counts =
+            korvasto::count_char(i == 0 ? first : korvasto::font_import_face(font, i), lists);
         benchmark::DoNotOptimize(counts);
         ++faces;
       }
