@@ -94,8 +94,17 @@ class window_test : public QObject {
 
  private slots:
   void initTestCase() {
-    QVERIFY(fonts_.isValid() && lists_.isValid() && no_lists_.isValid());
+    QVERIFY(fonts_.isValid() && lists_.isValid() && no_lists_.isValid() && bad_lists_.isValid());
     write_lists(to_path(lists_.path()));
+    write_lists(to_path(bad_lists_.path()));
+    write_file(to_path(bad_lists_.filePath("big5-han.txt")), std::string("\xE4\xB8\n"));
+    write_file(to_path(font_path("empty.ttf")), std::string());
+    std::filesystem::create_directory(to_path(font_path("folder.ttf")));
+    // The second subtable points past the table: the error comes only when the
+    // count reaches it, from inside count_char.
+    write_file(to_path(font_path("dropped.ttf")),
+               korvasto::testing::font_with_cmap(
+                   {{3, 1, korvasto::testing::format4({{0x4E00, 1}})}, {3, 10, {}}}));
     write_file(to_path(font_path("counted.ttf")), font_a());
     write_file(to_path(font_path("B.ttf")), font_b());
     write_file(to_path(font_path("broken.ttf")), std::string("not a font\n"));
@@ -240,18 +249,36 @@ class window_test : public QObject {
 
   void failed_count_data() {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<bool>("lists_present");
+    QTest::addColumn<QString>("lists");
     QTest::addColumn<QString>("named_file");
-    QTest::newRow("text file named .ttf") << "broken.ttf" << true << "broken.ttf";
-    QTest::newRow("missing list") << "counted.ttf" << false << "gb2312-han.txt";
+    QTest::newRow("text file named .ttf") << "broken.ttf"
+                                          << "good"
+                                          << "broken.ttf";
+    QTest::newRow("empty file") << "empty.ttf"
+                                << "good"
+                                << "empty.ttf";
+    QTest::newRow("folder named .ttf") << "folder.ttf"
+                                       << "good"
+                                       << "folder.ttf";
+    QTest::newRow("undecodable subtable") << "dropped.ttf"
+                                          << "good"
+                                          << "'cmap' subtable 2";
+    QTest::newRow("missing list") << "counted.ttf"
+                                  << "none"
+                                  << "gb2312-han.txt";
+    QTest::newRow("list not UTF-8") << "counted.ttf"
+                                    << "bad"
+                                    << "big5-han.txt";
   }
   void failed_count() {
     QFETCH(QString, name);
-    QFETCH(bool, lists_present);
+    QFETCH(QString, lists);
     QFETCH(QString, named_file);
     open(font_path("B.ttf"));
     forget_messages();
-    if (!lists_present) window_->set_list_dir(to_path(no_lists_.path()));
+    if (lists != "good") {
+      window_->set_list_dir(to_path(lists == "none" ? no_lists_.path() : bad_lists_.path()));
+    }
 
     const QString path = font_path(name);
     open(path);
@@ -330,6 +357,7 @@ class window_test : public QObject {
   QTemporaryDir fonts_;
   QTemporaryDir lists_;
   QTemporaryDir no_lists_;
+  QTemporaryDir bad_lists_;
   std::unique_ptr<count_window> window_;
   QString answer_;
   std::vector<file_request> requests_;
