@@ -1,11 +1,8 @@
 #include <gtest/gtest.h>
-#ifndef _WIN32
-#include <sys/wait.h>
-#endif
 
-#include <fstream>
 #include <sstream>
 
+#include "cli_runner.h"
 #include "count_char.h"
 #include "font_builder.h"
 #include "json_text.h"
@@ -16,48 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct run_result {
-  int exit_code;
-  std::string out;
-  std::string err;
-};
-
-std::string quoted(const std::string& arg) {
-  std::string q = "'";
-  for (const char c : arg) {
-    if (c == '\'') {
-      q.append("'\\''");
-    } else {
-      q.push_back(c);
-    }
-  }
-  q.push_back('\'');
-  return q;
-}
-
-std::string slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// Runs korvasto-cli in `dir` with `args`.
-run_result run_cli(const fs::path& dir, const std::vector<std::string>& args) {
-  std::string command = "cd " + quoted(dir.string()) + " && " + quoted(KORVASTO_CLI);
-  for (const auto& arg : args) {
-    command.push_back(' ');
-    command.append(quoted(arg));
-  }
-  command += " >cli.out 2>cli.err";
-  const int status = std::system(command.c_str());
-#ifdef _WIN32
-  const int exit_code = status;
-#else
-  const int exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-#endif
-  return {exit_code, slurp(dir / "cli.out"), slurp(dir / "cli.err")};
-}
+using testing::run_cli;
 
 // A working directory with the nine lists (each holding 中 and 国) and a font
 // mapping 中, 国 and U+3400.
@@ -221,7 +177,8 @@ TEST(Cli, FailuresAreOneLineNamingTheFile) {
     std::string err_start;
   };
   const std::vector<error_case> cases{
-      {{"--lists", no_big5.string(), "font.ttf"}, 1,
+      {{"--lists", no_big5.string(), "font.ttf"},
+       1,
        "korvasto-cli: " + (no_big5 / "big5-han.txt").string() + ": cannot open: "},
       {{"missing.ttf"}, 1, "korvasto-cli: missing.ttf: cannot open: "},
       {{"text.ttf"}, 1, "korvasto-cli: text.ttf: cannot be read as a font: "},

@@ -3,18 +3,16 @@
 // nothing on stdout; a valid but strange one must give the right counts. Each
 // run is bounded by `timeout`, so a hang fails instead of stalling the suite.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <array>
-#include <fstream>
 #include <functional>
 #include <optional>
 #include <regex>
-#include <sstream>
 #include <stdexcept>
 
+#include "cli_runner.h"
 #include "count_char.h"
 #include "font_builder.h"
 
@@ -26,33 +24,14 @@ using testing::bytes;
 
 constexpr const char* real_font = "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf";
 
-struct run_result {
-  int exit_code;
-  std::string out;
-  std::string err;
-};
-
-std::string slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 bytes read_bytes(const fs::path& path) {
-  const auto text = slurp(path);
+  const auto text = testing::read_text(path);
   return {text.begin(), text.end()};
 }
 
-// Runs `korvasto-cli --json FONT` in `dir`; a run over 60 seconds is killed
-// and reads as exit 124.
-run_result run_cli(const fs::path& dir, const std::string& font) {
-  const std::string command = "cd '" + dir.string() +
-                              "' && timeout 60 '" KORVASTO_CLI "' --json '" + font +
-                              "' >cli.out 2>cli.err";
-  const int status = std::system(command.c_str());
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(dir / "cli.out"),
-          slurp(dir / "cli.err")};
+// Runs `korvasto-cli --json FONT` in `dir`.
+testing::cli_result run_cli(const fs::path& dir, const std::string& font) {
+  return testing::run_cli(dir, {"--json", font});
 }
 
 // The 22 counts of a JSON report: ten sets, then twelve blocks.
