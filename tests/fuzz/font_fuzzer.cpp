@@ -18,6 +18,7 @@
 #include "file_error.h"
 #include "fuzz_check.h"
 #include "get_char.h"
+#include "utf8.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define KORVASTO_LSAN 1
@@ -39,23 +40,6 @@ using korvasto::char_code;
 // code i, so that a count credited to the wrong set shows.
 constexpr std::array<char_code, 12> list_codes{0x2E80, 0x2F00,  0x3400,  0x4DBF,  0x4E00,  0x9FFF,
                                                0xF900, 0x20000, 0x2A6DF, 0x2F800, 0x3134F, 0x41};
-
-std::string utf8_of(char_code code) {
-  std::string out;
-  if (code < 0x80) return std::string(1, static_cast<char>(code));
-  if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-  } else if (code < 0x10000) {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (code >> 18));
-    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-  }
-  out += static_cast<char>(0x80 | (code & 0x3F));
-  return out;
-}
 
 void write_bytes(const fs::path& path, const std::uint8_t* data, std::size_t size) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
@@ -80,7 +64,7 @@ struct workspace {
       if (key == "gb18030") continue;
       std::string text = "ab\n\n";  // Entries that are not one character count nothing.
       for (std::size_t i = 0; i < list_codes.size(); ++i) {
-        if (i != skipped) text += utf8_of(list_codes[i]) + "\n";
+        if (i != skipped) text += korvasto::utf8_encode(list_codes[i]) + "\n";
       }
       ++skipped;
       const auto bytes = reinterpret_cast<const std::uint8_t*>(text.data());

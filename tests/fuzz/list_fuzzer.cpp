@@ -11,6 +11,7 @@
 
 #include "fuzz_check.h"
 #include "list_file.h"
+#include "utf8.h"
 
 namespace {
 
@@ -72,26 +73,6 @@ model model_of(std::string_view text) {
   return m;
 }
 
-std::string utf8_of(std::uint32_t code) {
-  std::string out;
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (code >> 18));
-    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
-  return out;
-}
-
 std::size_t lead_bytes(std::string_view text) {
   std::size_t leads = 0;
   for (const char ch : text) leads += (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
@@ -146,7 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!entries[i].whole) continue;
     // A whole entry is valid UTF-8 here, which single_code_point requires.
     if (const auto code = korvasto::single_code_point(entries[i].text)) {
-      FUZZ_CHECK(utf8_of(*code) == entries[i].text);
+      FUZZ_CHECK(korvasto::utf8_encode(*code) == entries[i].text);
     } else {
       FUZZ_CHECK(lead_bytes(entries[i].text) != 1);
     }
