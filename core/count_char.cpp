@@ -9,16 +9,9 @@
 namespace korvasto {
 namespace {
 
-constexpr std::size_t index_of(std::string_view key, const auto& table) {
-  for (std::size_t i = 0; i < table.size(); ++i) {
-    if (table[i].first == key) return i;
-  }
-  return table.size();
-}
-
-constexpr std::size_t gb18030 = index_of("gb18030", cjk_count);
-constexpr std::size_t basic = index_of("basic", unicode_count);
-constexpr std::size_t ext_a = index_of("ext-a", unicode_count);
+constexpr std::size_t gb18030 = position_of(cjk_count, "gb18030");
+constexpr std::size_t basic = position_of(unicode_count, "basic");
+constexpr std::size_t ext_a = position_of(unicode_count, "ext-a");
 
 // One bit a set: the set sizes fit, and so does a membership table over every
 // code point that can lie in a block (about 400 KB).

@@ -141,13 +141,23 @@ inline constexpr ordered_table<std::string_view, 5> cjk_fan_list{{
     {"hkscs", "香港增补字符集 (HKSCS)"},
 }};
 
+// The position of `key` in `table`, or the table's size when it has no such
+// key; tables are ordered, so the position is the key's place in catalogue
+// order.
+template <typename Value, std::size_t N>
+constexpr std::size_t position_of(const ordered_table<Value, N>& table, std::string_view key) {
+  for (std::size_t i = 0; i < N; ++i) {
+    if (table[i].first == key) return i;
+  }
+  return N;
+}
+
 // The value stored under `key`, or nothing when the table has no such key.
 template <typename Value, std::size_t N>
 constexpr std::optional<Value> lookup(const ordered_table<Value, N>& table, std::string_view key) {
-  for (const auto& [k, v] : table) {
-    if (k == key) return v;
-  }
-  return std::nullopt;
+  const auto position = position_of(table, key);
+  if (position == N) return std::nullopt;
+  return table[position].second;
 }
 
 }  // namespace korvasto

@@ -15,12 +15,12 @@
 namespace korvasto {
 namespace {
 
+// Count labels exist for catalogue keys only; any other key is a bug.
 template <typename Value, std::size_t N>
 std::size_t index_of(const ordered_table<Value, N>& table, std::string_view key) {
-  for (std::size_t i = 0; i < N; ++i) {
-    if (table[i].first == key) return i;
-  }
-  throw std::out_of_range("no catalogue entry " + std::string(key));
+  const auto position = position_of(table, key);
+  if (position == N) throw std::out_of_range("no catalogue entry " + std::string(key));
+  return position;
 }
 
 }  // namespace
