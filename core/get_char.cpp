@@ -102,20 +102,16 @@ void open_face(open_font& font, long face_index) {
   args.flags = FT_OPEN_STREAM;
   args.stream = &font.stream;
   FT_Face face = nullptr;
-  if (face_index > 0) {
-    // Ask for the number of faces first, so that a face that is not there is
-    // told apart from a broken one.
-    if (FT_Open_Face(library, &args, -1, &face) == 0) {
+  if (const auto error = FT_Open_Face(library, &args, face_index, &face)) {
+    // Only now is it worth asking how many faces there are, to tell a face
+    // that is not there from a broken one.
+    if (face_index > 0 && FT_Open_Face(library, &args, -1, &face) == 0) {
       const std::unique_ptr<FT_FaceRec_, face_closer> counted(face);
-      face = nullptr;
-      const auto faces = counted->num_faces;
-      if (face_index >= faces) {
+      if (face_index >= counted->num_faces) {
         throw file_error(font.path, "has no face " + std::to_string(face_index) + " (it holds " +
-                                        std::to_string(faces) + ")");
+                                        std::to_string(counted->num_faces) + ")");
       }
     }
-  }
-  if (const auto error = FT_Open_Face(library, &args, face_index, &face)) {
     throw file_error(font.path, "cannot be read as a font: " + freetype_error_text(error));
   }
   font.face.reset(face);
