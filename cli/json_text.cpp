@@ -1,8 +1,8 @@
-#include "json_text.h"
+#include "cli/json_text.h"
 
 #include <cstdio>
 
-#include "utf8.h"
+#include "core/utf8.h"
 
 namespace korvasto::cli {
 

@@ -14,18 +14,18 @@
 #include <unistd.h>
 #endif
 
-#include "file_error.h"
-#include "get_char.h"
-#include "missing_char.h"
-#include "options.h"
-#include "report.h"
-#include "utf8.h"
+#include "cli/options.h"
+#include "cli/report.h"
+#include "core/file_error.h"
+#include "core/get_char.h"
+#include "core/missing_char.h"
+#include "core/utf8.h"
 
 namespace {
 
 using namespace korvasto;
 
-constexpr const char* version_text = "korvasto-cli 0.1.0\n";
+constexpr const char* version_text = "korvasto-cli " KORVASTO_VERSION "\n";
 
 void emit(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
 

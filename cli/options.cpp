@@ -1,9 +1,9 @@
-#include "options.h"
+#include "cli/options.h"
 
 #include <charconv>
 
-#include "global_var.h"
-#include "missing_char.h"
+#include "core/global_var.h"
+#include "core/missing_char.h"
 
 namespace korvasto::cli {
 namespace {

@@ -1,11 +1,11 @@
-#include "report.h"
+#include "cli/report.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "json_text.h"
-#include "list_file.h"
-#include "utf8.h"
+#include "cli/json_text.h"
+#include "core/list_file.h"
+#include "core/utf8.h"
 
 namespace korvasto::cli {
 namespace {

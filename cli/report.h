@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "count_char.h"
+#include "core/count_char.h"
 
 namespace korvasto::cli {
 

@@ -1,4 +1,4 @@
-#include "cmap_records.h"
+#include "core/cmap_records.h"
 
 #include <algorithm>
 #include <array>

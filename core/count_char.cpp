@@ -1,10 +1,10 @@
-#include "count_char.h"
+#include "core/count_char.h"
 
 #include <bit>
 #include <cstdint>
 #include <vector>
 
-#include "list_file.h"
+#include "core/list_file.h"
 
 namespace korvasto {
 namespace {

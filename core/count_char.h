@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "global_var.h"
+#include "core/global_var.h"
 
 namespace korvasto {
 

@@ -1,4 +1,4 @@
-#include "freetype_error.h"
+#include "core/freetype_error.h"
 
 namespace korvasto {
 

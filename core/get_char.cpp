@@ -1,4 +1,4 @@
-#include "get_char.h"
+#include "core/get_char.h"
 
 #include <ft2build.h>
 
@@ -11,10 +11,10 @@
 #include FT_TRUETYPE_TABLES_H
 #include FT_TRUETYPE_TAGS_H
 
-#include "cmap_records.h"
-#include "file_error.h"
-#include "freetype_error.h"
-#include "input_file.h"
+#include "core/cmap_records.h"
+#include "core/file_error.h"
+#include "core/freetype_error.h"
+#include "core/input_file.h"
 
 namespace korvasto {
 namespace {

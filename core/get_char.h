@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "count_char.h"
+#include "core/count_char.h"
 
 namespace korvasto {
 

@@ -1,11 +1,11 @@
-#include "input_file.h"
+#include "core/input_file.h"
 
 #include <cerrno>
 #include <cstring>
 #include <string>
 #include <system_error>
 
-#include "file_error.h"
+#include "core/file_error.h"
 
 namespace korvasto {
 

@@ -1,12 +1,12 @@
-#include "list_file.h"
+#include "core/list_file.h"
 
 #include <array>
 #include <vector>
 
-#include "count_char.h"
-#include "file_error.h"
-#include "input_file.h"
-#include "utf8.h"
+#include "core/count_char.h"
+#include "core/file_error.h"
+#include "core/input_file.h"
+#include "core/utf8.h"
 
 namespace korvasto {
 

@@ -1,8 +1,8 @@
-#include "missing_char.h"
+#include "core/missing_char.h"
 
 #include <stdexcept>
 
-#include "list_file.h"
+#include "core/list_file.h"
 
 namespace korvasto {
 namespace {

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "count_char.h"
+#include "core/count_char.h"
 
 namespace korvasto {
 

@@ -1,4 +1,4 @@
-#include "count_window.h"
+#include "gui-common/count_window.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -6,11 +6,11 @@
 #include <exception>
 #include <stdexcept>
 
-#include "count_char.h"
-#include "get_char.h"
-#include "grid_rows.h"
-#include "path_rules.h"
-#include "qt_text.h"
+#include "core/count_char.h"
+#include "core/get_char.h"
+#include "gui-common/grid_rows.h"
+#include "gui-common/path_rules.h"
+#include "gui-common/qt_text.h"
 
 namespace korvasto {
 namespace {

@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <string_view>
 
-#include "global_var.h"
-#include "window_seams.h"
+#include "core/global_var.h"
+#include "gui-common/window_seams.h"
 
 class QGridLayout;
 class QLabel;

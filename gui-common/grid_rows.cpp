@@ -1,4 +1,4 @@
-#include "grid_rows.h"
+#include "gui-common/grid_rows.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "path_rules.h"
+#include "gui-common/path_rules.h"
 
 namespace korvasto {
 

@@ -1,4 +1,4 @@
-#include "window_seams.h"
+#include "gui-common/window_seams.h"
 
 #include <QDir>
 #include <QFileDialog>

@@ -1,12 +1,12 @@
-#include "en_window.h"
+#include "korvasto-en/en_window.h"
 
 #include <QFont>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
 
-#include "grid_rows.h"
-#include "qt_text.h"
+#include "gui-common/grid_rows.h"
+#include "gui-common/qt_text.h"
 
 namespace korvasto {
 namespace {

@@ -2,7 +2,7 @@
 // in English.
 #pragma once
 
-#include "count_window.h"
+#include "gui-common/count_window.h"
 
 namespace korvasto {
 

@@ -1,6 +1,6 @@
 #include <QApplication>
 
-#include "en_window.h"
+#include "korvasto-en/en_window.h"
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);

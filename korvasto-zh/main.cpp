@@ -1,6 +1,6 @@
 #include <QApplication>
 
-#include "zh_window.h"
+#include "korvasto-zh/zh_window.h"
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);

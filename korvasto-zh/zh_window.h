@@ -2,7 +2,7 @@
 // labelled in Chinese.
 #pragma once
 
-#include "count_window.h"
+#include "gui-common/count_window.h"
 
 namespace korvasto {
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "get_char.h"
+#include "core/get_char.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 
 #include <sstream>
 
-#include "cli_runner.h"
-#include "count_char.h"
-#include "font_builder.h"
-#include "json_text.h"
-#include "report.h"
+#include "cli/json_text.h"
+#include "cli/report.h"
+#include "core/count_char.h"
+#include "tests/support/cli_runner.h"
+#include "tests/support/font_builder.h"
 
 namespace korvasto {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <set>
 
-#include "count_char.h"
-#include "global_var.h"
+#include "core/count_char.h"
+#include "core/global_var.h"
 
 namespace korvasto {
 namespace {

@@ -1,11 +1,11 @@
-#include "count_char.h"
+#include "core/count_char.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 
-#include "file_error.h"
-#include "font_builder.h"
+#include "core/file_error.h"
+#include "tests/support/font_builder.h"
 
 namespace korvasto {
 namespace {

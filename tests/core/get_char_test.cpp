@@ -1,9 +1,9 @@
-#include "get_char.h"
+#include "core/get_char.h"
 
 #include <gtest/gtest.h>
 
-#include "file_error.h"
-#include "font_builder.h"
+#include "core/file_error.h"
+#include "tests/support/font_builder.h"
 
 namespace korvasto {
 namespace {

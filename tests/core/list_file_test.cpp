@@ -1,10 +1,10 @@
-#include "list_file.h"
+#include "core/list_file.h"
 
 #include <gtest/gtest.h>
 
-#include "count_char.h"
-#include "file_error.h"
-#include "font_builder.h"
+#include "core/count_char.h"
+#include "core/file_error.h"
+#include "tests/support/font_builder.h"
 
 namespace korvasto {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "font_builder.h"
-#include "get_char.h"
+#include "core/get_char.h"
+#include "tests/support/font_builder.h"
 
 namespace korvasto {
 namespace {

@@ -14,11 +14,11 @@
 #include <system_error>
 #include <vector>
 
-#include "count_char.h"
-#include "file_error.h"
-#include "fuzz_check.h"
-#include "get_char.h"
-#include "utf8.h"
+#include "core/count_char.h"
+#include "core/file_error.h"
+#include "core/get_char.h"
+#include "core/utf8.h"
+#include "tests/fuzz/fuzz_check.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define KORVASTO_LSAN 1

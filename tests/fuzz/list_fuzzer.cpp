@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "fuzz_check.h"
-#include "list_file.h"
-#include "utf8.h"
+#include "core/list_file.h"
+#include "core/utf8.h"
+#include "tests/fuzz/fuzz_check.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "font_builder.h"
+#include "tests/support/font_builder.h"
 
 using namespace korvasto::testing;
 

@@ -1,6 +1,6 @@
 #include <QTest>
 
-#include "path_rules.h"
+#include "gui-common/path_rules.h"
 
 class path_leaf_test : public QObject {
   Q_OBJECT

@@ -1,9 +1,9 @@
-#include "window_profile.h"
+#include "tests/gui/window_profile.h"
 
 #include <QApplication>
 
-#include "en_window.h"
-#include "zh_window.h"
+#include "korvasto-en/en_window.h"
+#include "korvasto-zh/zh_window.h"
 
 namespace korvasto::testing {
 namespace {

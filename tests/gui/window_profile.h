@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "count_window.h"
+#include "gui-common/count_window.h"
 
 namespace korvasto::testing {
 

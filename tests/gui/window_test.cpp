@@ -14,9 +14,9 @@
 #include <utility>
 #include <vector>
 
-#include "font_builder.h"
-#include "path_rules.h"
-#include "window_profile.h"
+#include "gui-common/path_rules.h"
+#include "tests/gui/window_profile.h"
+#include "tests/support/font_builder.h"
 
 using namespace korvasto;
 using namespace korvasto::testing;

@@ -12,9 +12,9 @@
 #include <regex>
 #include <stdexcept>
 
-#include "cli_runner.h"
-#include "count_char.h"
-#include "font_builder.h"
+#include "core/count_char.h"
+#include "tests/support/cli_runner.h"
+#include "tests/support/font_builder.h"
 
 namespace korvasto {
 namespace {

@@ -1,4 +1,4 @@
-#include "font_builder.h"
+#include "tests/support/font_builder.h"
 
 #include <algorithm>
 #include <fstream>
