@@ -79,7 +79,7 @@ void report_file(const std::filesystem::path& font, const cli::options& opts,
                           std::to_string(faces) + "; pick one with --index");
     }
     std::string out;
-    for (const auto code : missing_char(face, *opts.missing, opts.lists)) {
+    for (const auto code : missing_char(face, *opts.missing, lists)) {
       out += utf8_encode(code) + "\n";
     }
     emit(out);
@@ -94,8 +94,8 @@ void report_file(const std::filesystem::path& font, const cli::options& opts,
 }
 
 int run(const cli::options& opts) {
-  // Read once for the whole run; --missing reads the one list it needs.
-  const auto lists = opts.missing ? character_lists{} : load_character_lists(opts.lists);
+  // Read once for the whole run.
+  const auto lists = load_character_lists(opts.lists);
   if (opts.form == cli::output_form::csv && !opts.missing) emit(cli::csv_header());
   progress_line progress(opts.fonts.size() > 1 && isatty(fileno(stderr)));
   bool failed = false;

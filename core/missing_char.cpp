@@ -2,12 +2,14 @@
 
 #include <stdexcept>
 
-#include "core/list_file.h"
-
 namespace korvasto {
 namespace {
 
-std::vector<bool> wanted_codes(std::string_view key, const std::filesystem::path& list_dir) {
+// Which codes can count for `key`: the one piece of code that decides it, so
+// that a count plus its missing characters always makes up the whole. Only
+// codes inside a block are ever counted, so list entries outside the blocks
+// are neither counted nor missing.
+std::vector<bool> wanted_codes(std::string_view key, const character_lists& lists) {
   std::vector<bool> wanted(last_block_code + 1);
   const auto add_block = [&](std::string_view block) {
     for (const auto& range : unicode_assigned) {
@@ -21,12 +23,12 @@ std::vector<bool> wanted_codes(std::string_view key, const std::filesystem::path
   } else if (lookup(unicode_count, key)) {
     add_block(key);
   } else {
-    // Entries beyond the last block code are never in a font's codes as read,
-    // so they are left out rather than reported missing.
-    scan_list_file(list_dir / list_file_name(key), 4, [&](std::string_view entry, bool whole) {
-      const auto code = whole ? single_code_point(entry) : std::nullopt;
-      if (code && *code <= last_block_code) wanted[*code] = true;
-    });
+    const auto bit = 1u << position_of(cjk_count, key);
+    for (const auto& block : unicode_range) {
+      for (auto code = block.first; code <= block.last; ++code) {
+        if (lists.sets_of.at(code) & bit) wanted[code] = true;
+      }
+    }
   }
   return wanted;
 }
@@ -41,7 +43,14 @@ std::vector<char_code> missing_char(const code_source& char_list, std::string_vi
                                     const std::filesystem::path& list_dir) {
   if (!is_coverage_key(key))
     throw std::invalid_argument("unknown set or block " + std::string(key));
-  auto wanted = wanted_codes(key, list_dir);
+  return missing_char(char_list, key, load_character_lists(list_dir));
+}
+
+std::vector<char_code> missing_char(const code_source& char_list, std::string_view key,
+                                    const character_lists& lists) {
+  if (!is_coverage_key(key))
+    throw std::invalid_argument("unknown set or block " + std::string(key));
+  auto wanted = wanted_codes(key, lists);
   char_list([&](char_code code) {
     if (code <= last_block_code) wanted[code] = false;
   });
