@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "cli/json_text.h"
-#include "core/list_file.h"
 #include "core/utf8.h"
 
 namespace korvasto::cli {

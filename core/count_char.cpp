@@ -2,9 +2,11 @@
 
 #include <bit>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "core/list_file.h"
+#include "core/utf8.h"
 
 namespace korvasto {
 namespace {
@@ -18,11 +20,35 @@ constexpr std::size_t ext_a = position_of(unicode_count, "ext-a");
 using set_bits = std::uint16_t;
 static_assert(set_total <= sizeof(set_bits) * 8);
 
-std::optional<std::size_t> block_of(char_code code) {
+// Every block starts and ends on a boundary of 16 code points, so the block
+// of a code is one look-up in a table of 16-code pages, not a search.
+constexpr char_code page_size = 16;
+constexpr std::uint8_t no_block = std::numeric_limits<std::uint8_t>::max();
+static_assert(block_total < no_block);
+
+constexpr auto block_of_page = [] {
+  std::array<std::uint8_t, last_block_code / page_size + 1> pages{};
+  pages.fill(no_block);
   for (std::size_t i = 0; i < unicode_range.size(); ++i) {
-    if (code >= unicode_range[i].first && code <= unicode_range[i].last) return i;
+    for (auto page = unicode_range[i].first / page_size; page <= unicode_range[i].last / page_size;
+         ++page) {
+      pages[page] = static_cast<std::uint8_t>(i);
+    }
   }
-  return std::nullopt;
+  return pages;
+}();
+
+constexpr bool blocks_fill_whole_pages() {
+  for (const auto& range : unicode_range) {
+    if (range.first % page_size != 0 || (range.last + 1) % page_size != 0) return false;
+  }
+  return true;
+}
+static_assert(blocks_fill_whole_pages());
+
+// The position of the block that holds `code`, or `no_block`.
+std::uint8_t block_of(char_code code) {
+  return code <= last_block_code ? block_of_page[code / page_size] : no_block;
 }
 
 // An entry longer than any one character can never match, so the loader keeps
@@ -32,32 +58,41 @@ constexpr std::size_t longest_character = 4;
 }  // namespace
 
 std::optional<std::string_view> uni_range_check(char_code code) {
-  if (const auto block = block_of(code)) return unicode_range[*block].key;
-  return std::nullopt;
+  const auto block = block_of(code);
+  if (block == no_block) return std::nullopt;
+  return unicode_range[block].key;
 }
 
 std::string list_file_name(std::string_view set_key) { return std::string(set_key) + "-han.txt"; }
 
+void character_lists::add(std::size_t set, char_code code) {
+  // Entries outside the blocks are never counted, so they are not kept: what
+  // the table holds is exactly what can count.
+  if (block_of(code) == no_block) return;
+  const auto bit = static_cast<set_bits>(1u << set);
+  if (sets_of_[code] & bit) return;
+  sets_of_[code] |= bit;
+  ++entries_[set];
+}
+
 character_lists load_character_lists(const std::filesystem::path& list_dir) {
-  character_lists lists{std::vector<set_bits>(last_block_code + 1)};
-  for (std::size_t i = 0; i < set_total; ++i) {
-    if (i == gb18030) continue;
-    const auto bit = static_cast<set_bits>(1u << i);
-    scan_list_file(list_dir / list_file_name(cjk_count[i].first), longest_character,
+  character_lists cjk_dict;
+  for (const auto key : list_keys) {
+    const auto set = position_of(cjk_count, key);
+    scan_list_file(list_dir / list_file_name(key), longest_character,
                    [&](std::string_view entry, bool whole) {
                      if (!whole) return;
-                     const auto code = single_code_point(entry);
-                     if (code && *code <= last_block_code) lists.sets_of[*code] |= bit;
+                     if (const auto code = single_code_point(entry)) cjk_dict.add(set, *code);
                    });
   }
-  return lists;
+  return cjk_dict;
 }
 
 coverage count_char(const code_source& char_list, const std::filesystem::path& list_dir) {
   return count_char(char_list, load_character_lists(list_dir));
 }
 
-coverage count_char(const code_source& char_list, const character_lists& lists) {
+coverage count_char(const code_source& char_list, const character_lists& cjk_dict) {
   coverage result;
   for (std::size_t i = 0; i < block_total; ++i) {
     result.unicode_char_count[i] = {unicode_count[i].first, 0};
@@ -66,14 +101,13 @@ coverage count_char(const code_source& char_list, const character_lists& lists) 
 
   // Codes outside every block change no count, so only block codes need
   // remembering.
-  std::vector<bool> seen(last_block_code + 1);
+  std::vector<bool> lines_seen(last_block_code + 1);
   char_list([&](char_code code) {
-    if (code > last_block_code || seen[code]) return;
-    seen[code] = true;
     const auto block = block_of(code);
-    if (!block) return;
-    ++result.unicode_char_count[*block].second;
-    for (auto bits = lists.sets_of.at(code); bits != 0; bits &= bits - 1) {
+    if (block == no_block || lines_seen[code]) return;
+    lines_seen[code] = true;
+    ++result.unicode_char_count[block].second;
+    for (auto bits = cjk_dict.sets_holding(code); bits != 0; bits &= bits - 1) {
       ++result.cjk_char_count[std::countr_zero(bits)].second;
     }
   });

@@ -11,6 +11,7 @@
 #include FT_TRUETYPE_TABLES_H
 #include FT_TRUETYPE_TAGS_H
 
+#include "core/block_range.h"
 #include "core/cmap_records.h"
 #include "core/file_error.h"
 #include "core/freetype_error.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/count_char.h"
+#include "core/char_code.h"
 
 namespace korvasto {
 

@@ -3,6 +3,7 @@
 // in which counts are reported and rows are shown.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -159,5 +160,50 @@ constexpr std::optional<Value> lookup(const ordered_table<Value, N>& table, std:
   if (position == N) return std::nullopt;
   return table[position].second;
 }
+
+// The key of a catalogue entry: a table pair's first, or a struct's `key`.
+template <typename Entry>
+constexpr std::string_view key_of(const Entry& entry) {
+  if constexpr (requires { entry.key; }) {
+    return entry.key;
+  } else {
+    return entry.first;
+  }
+}
+
+// True when both tables hold the same keys in the same order.
+template <typename A, typename B>
+constexpr bool same_keys(const A& a, const B& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (key_of(a[i]) != key_of(b[i])) return false;
+  }
+  return true;
+}
+
+static_assert(same_keys(cjk_list, cjk_count), "cjk_list and cjk_count differ");
+static_assert(same_keys(unicode_list, unicode_count), "unicode_list and unicode_count differ");
+static_assert(same_keys(unicode_cn_list, unicode_count),
+              "unicode_cn_list and unicode_count differ");
+
+// True for the sets counted through a character-list file: every set but
+// "gb18030", whose count is derived from two blocks.
+constexpr bool has_list(std::string_view set_key) {
+  return set_key != "gb18030" && lookup(cjk_count, set_key).has_value();
+}
+
+inline constexpr std::size_t list_total = static_cast<std::size_t>(std::count_if(
+    cjk_count.begin(), cjk_count.end(), [](const auto& set) { return has_list(set.first); }));
+
+// The keys of the sets that have a list file, in catalogue order: the order in
+// which the lists are read.
+inline constexpr auto list_keys = [] {
+  std::array<std::string_view, list_total> keys{};
+  std::size_t next = 0;
+  for (const auto& set : cjk_count) {
+    if (has_list(set.first)) keys[next++] = set.first;
+  }
+  return keys;
+}();
 
 }  // namespace korvasto

@@ -1,6 +1,5 @@
 #include "core/list_file.h"
 
-#include <array>
 #include <vector>
 
 #include "core/count_char.h"
@@ -76,17 +75,6 @@ void scan_list_file(const std::filesystem::path& file, std::size_t entry_limit,
     if (auto error = scanner.feed({buffer.data(), got})) throw file_error(file, *error);
   }
   if (auto error = scanner.finish()) throw file_error(file, *error);
-}
-
-std::optional<std::uint32_t> single_code_point(std::string_view entry) {
-  if (entry.empty()) return std::nullopt;
-  const auto lead = static_cast<unsigned char>(entry[0]);
-  const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-  if (entry.size() != length) return std::nullopt;
-  static constexpr std::array<unsigned char, 5> lead_mask{0, 0x7F, 0x1F, 0x0F, 0x07};
-  std::uint32_t code = lead & lead_mask[length];
-  for (std::size_t i = 1; i < length; ++i) code = (code << 6) | (entry[i] & 0x3F);
-  return code;
 }
 
 std::vector<std::string> load_sample_file(const std::filesystem::path& file) {

@@ -52,8 +52,4 @@ class list_scanner {
 void scan_list_file(const std::filesystem::path& file, std::size_t entry_limit,
                     const entry_sink& sink);
 
-// The code point of an entry made of exactly one character, or nothing.
-// `entry` must be valid UTF-8.
-std::optional<std::uint32_t> single_code_point(std::string_view entry);
-
 }  // namespace korvasto

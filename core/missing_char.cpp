@@ -5,29 +5,42 @@
 namespace korvasto {
 namespace {
 
-// Which codes can count for `key`: the one piece of code that decides it, so
-// that a count plus its missing characters always makes up the whole. Only
-// codes inside a block are ever counted, so list entries outside the blocks
-// are neither counted nor missing.
-std::vector<bool> wanted_codes(std::string_view key, const character_lists& lists) {
+// What makes up the entries of `key`, decided here alone so that a count
+// plus its missing characters always makes up the whole: for a set with a
+// list, the list's codes inside the blocks (the loader keeps no others); for
+// "gb18030", the code points Unicode assigns in "basic" and "ext-a"; for a
+// block, those it assigns in the block.
+struct entry_source {
+  std::optional<std::size_t> list;       // position of the set whose list it is
+  std::vector<std::string_view> blocks;  // blocks whose assigned code points count
+};
+
+entry_source entries_of(std::string_view key) {
+  if (!is_coverage_key(key))
+    throw std::invalid_argument("unknown set or block " + std::string(key));
+  if (has_list(key)) return {position_of(cjk_count, key), {}};
+  if (key == "gb18030") return {std::nullopt, {"basic", "ext-a"}};
+  return {std::nullopt, {key}};
+}
+
+template <typename Visit>
+void for_each_assigned(std::string_view block, Visit visit) {
+  for (const auto& range : unicode_assigned) {
+    if (range.key == block) visit(range);
+  }
+}
+
+std::vector<bool> wanted_codes(const entry_source& source, const character_lists& cjk_dict) {
   std::vector<bool> wanted(last_block_code + 1);
-  const auto add_block = [&](std::string_view block) {
-    for (const auto& range : unicode_assigned) {
-      if (range.key != block) continue;
+  for (const auto block : source.blocks) {
+    for_each_assigned(block, [&](const assigned_range& range) {
       for (auto code = range.first; code <= range.last; ++code) wanted[code] = true;
-    }
-  };
-  if (key == "gb18030") {
-    add_block("basic");
-    add_block("ext-a");
-  } else if (lookup(unicode_count, key)) {
-    add_block(key);
-  } else {
-    const auto bit = 1u << position_of(cjk_count, key);
-    for (const auto& block : unicode_range) {
-      for (auto code = block.first; code <= block.last; ++code) {
-        if (lists.sets_of.at(code) & bit) wanted[code] = true;
-      }
+    });
+  }
+  if (source.list) {
+    const auto bit = 1u << *source.list;
+    for (char_code code = 0; code <= last_block_code; ++code) {
+      if (cjk_dict.sets_holding(code) & bit) wanted[code] = true;
     }
   }
   return wanted;
@@ -39,18 +52,25 @@ bool is_coverage_key(std::string_view key) {
   return lookup(cjk_count, key) || lookup(unicode_count, key);
 }
 
+std::size_t countable_entries(std::string_view key, const character_lists& cjk_dict) {
+  const auto source = entries_of(key);
+  std::size_t entries = source.list ? cjk_dict.entries(*source.list) : 0;
+  for (const auto block : source.blocks) {
+    for_each_assigned(
+        block, [&](const assigned_range& range) { entries += range.last - range.first + 1; });
+  }
+  return entries;
+}
+
 std::vector<char_code> missing_char(const code_source& char_list, std::string_view key,
                                     const std::filesystem::path& list_dir) {
-  if (!is_coverage_key(key))
-    throw std::invalid_argument("unknown set or block " + std::string(key));
+  entries_of(key);  // an unknown key fails before any list is read
   return missing_char(char_list, key, load_character_lists(list_dir));
 }
 
 std::vector<char_code> missing_char(const code_source& char_list, std::string_view key,
-                                    const character_lists& lists) {
-  if (!is_coverage_key(key))
-    throw std::invalid_argument("unknown set or block " + std::string(key));
-  auto wanted = wanted_codes(key, lists);
+                                    const character_lists& cjk_dict) {
+  auto wanted = wanted_codes(entries_of(key), cjk_dict);
   char_list([&](char_code code) {
     if (code <= last_block_code) wanted[code] = false;
   });

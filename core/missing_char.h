@@ -1,6 +1,8 @@
-// The characters of a set or block that a font does not map.
+// The characters of a set or block that a font does not map, and how many
+// entries a set or block has that can count.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string_view>
 #include <vector>
@@ -12,18 +14,24 @@ namespace korvasto {
 // True for the set and block keys `missing_char` knows.
 bool is_coverage_key(std::string_view key);
 
-// The code points of `key` that `char_list` does not hold, ascending and
-// each once. For a set: the one-character entries of its list file in
-// `list_dir` that lie in a block (no other code ever counts); for "gb18030": the assigned code points of "basic" and
-// "ext-a"; for a block: the code points Unicode 13.0 assigns in it.
+// The number of entries of `key` that can count: for a set with a list, the
+// distinct one-character entries of its list that lie in a block; for
+// "gb18030", the code points Unicode 13.0 assigns in "basic" and "ext-a"; for
+// a block, those it assigns in the block. A font's count plus its missing
+// characters make up exactly this, unless the font maps code points a block
+// leaves unassigned, which count but are never missing.
+// Throws std::invalid_argument for an unknown key.
+std::size_t countable_entries(std::string_view key, const character_lists& cjk_dict);
+
+// The code points among the entries of `key` (as `countable_entries` counts
+// them) that `char_list` does not hold, ascending and each once. The lists
+// are read from `list_dir` (empty: the working directory).
 // Throws std::invalid_argument for an unknown key, file_error for a list.
 std::vector<char_code> missing_char(const code_source& char_list, std::string_view key,
                                     const std::filesystem::path& list_dir = {});
 
-// The same with the lists already loaded, as the count used them. A set's
-// missing characters are the block code points its list holds that the font
-// does not: exactly those that its count could have counted.
+// The same with the lists already loaded, as the count used them.
 std::vector<char_code> missing_char(const code_source& char_list, std::string_view key,
-                                    const character_lists& lists);
+                                    const character_lists& cjk_dict);
 
 }  // namespace korvasto

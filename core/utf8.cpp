@@ -1,5 +1,7 @@
 #include "core/utf8.h"
 
+#include <array>
+
 namespace korvasto {
 
 std::optional<utf8_lead> utf8_lead_byte(unsigned char byte) {
@@ -26,6 +28,17 @@ std::size_t utf8_sequence_length(std::string_view text) {
     high = 0xBF;
   }
   return static_cast<std::size_t>(lead->continuation) + 1;
+}
+
+std::optional<std::uint32_t> single_code_point(std::string_view text) {
+  if (text.empty()) return std::nullopt;
+  const auto lead = static_cast<unsigned char>(text[0]);
+  const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+  if (text.size() != length) return std::nullopt;
+  static constexpr std::array<unsigned char, 5> lead_mask{0, 0x7F, 0x1F, 0x0F, 0x07};
+  std::uint32_t code = lead & lead_mask[length];
+  for (std::size_t i = 1; i < length; ++i) code = (code << 6) | (text[i] & 0x3F);
+  return code;
 }
 
 std::string utf8_encode(std::uint32_t code) {

@@ -24,6 +24,10 @@ std::optional<utf8_lead> utf8_lead_byte(unsigned char byte);
 // U+10FFFF, a stray or missing continuation byte, or empty text).
 std::size_t utf8_sequence_length(std::string_view text);
 
+// The code point of `text` when it is made of exactly one character, or
+// nothing. `text` must be valid UTF-8.
+std::optional<std::uint32_t> single_code_point(std::string_view text);
+
 // The UTF-8 form of a code point up to U+10FFFF (surrogates are not checked).
 std::string utf8_encode(std::uint32_t code);
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "core/count_char.h"
 #include "core/get_char.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include "core/count_char.h"
 #include "tests/support/cli_runner.h"
 #include "tests/support/font_builder.h"
+#include "tests/support/list_files.h"
 
 namespace korvasto {
 namespace {
@@ -19,9 +20,7 @@ using testing::run_cli;
 // mapping 中, 国 and U+3400.
 fs::path workspace(const std::string& name) {
   const auto dir = testing::fresh_directory("cli-" + name);
-  for (const auto& [key, size] : cjk_count) {
-    if (key != "gb18030") testing::write_file(dir / list_file_name(key), std::string("中\n国\n"));
-  }
+  testing::write_lists(dir, "中\n国\n");
   const auto font = [](const std::string& family, testing::code_map codes) {
     return testing::font_with({{"cmap", testing::cmap_table({{3, 1, testing::format4(codes)}})},
                                {"name", testing::name_table(family, "Regular")}});

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "core/count_char.h"
@@ -50,6 +51,18 @@ TEST(Catalogue, GroupsHoldEachSetOnce) {
   EXPECT_EQ(*lookup(unicode_cn_list, "compat-sup"), "中日韩兼容表意文字\uFF08补充区\uFF09");
 }
 
+TEST(Catalogue, EverySetButGb18030HasAList) {
+  std::vector<std::string_view> with_list;
+  for (const auto& [key, size] : cjk_count) {
+    if (has_list(key)) with_list.push_back(key);
+  }
+  EXPECT_EQ(with_list.size(), 9u);
+  EXPECT_EQ(std::count(with_list.begin(), with_list.end(), "gb18030"), 0);
+  EXPECT_EQ(with_list, std::vector<std::string_view>(list_keys.begin(), list_keys.end()));
+  EXPECT_FALSE(has_list("basic"));
+  EXPECT_FALSE(has_list("gb2312-han"));
+}
+
 TEST(Catalogue, AssignedCodePointsAddUpToTheBlockSizesInsideTheirBlocks) {
   for (const auto& [key, size] : unicode_count) {
     std::size_t assigned = 0;
@@ -74,6 +87,7 @@ TEST(UniRangeCheck, BothEndsBelongAndTheirNeighboursDoNot) {
         0x2F7FFu, 0x2FA20u, 0x2FFFFu, 0x31350u, 0xFFFFFFFFu, 0u}) {
     EXPECT_FALSE(uni_range_check(code)) << std::hex << code;
   }
+  EXPECT_EQ(last_block_code, 0x3134Fu);
   EXPECT_EQ(uni_range_check(0x4DC0), std::nullopt);  // between "ext-a" and "basic"
 }
 

@@ -6,6 +6,7 @@
 
 #include "core/file_error.h"
 #include "tests/support/font_builder.h"
+#include "tests/support/list_files.h"
 
 namespace korvasto {
 namespace {
@@ -13,19 +14,12 @@ namespace {
 using testing::fresh_directory;
 using testing::write_file;
 
-constexpr std::array<std::string_view, 9> list_keys{
-    "gb2312",          "gb12345", "gbk",  "tongyong-guifan", "3500changyong", "4808changyong",
-    "6341cichangyong", "big5",    "hkscs"};
-
 // A list directory where every set holds `everywhere`, and the sets named in
 // `lists` hold their own text instead.
 std::filesystem::path make_lists(const std::string& name, const std::string& everywhere,
                                  const std::map<std::string, std::string>& lists = {}) {
   const auto dir = fresh_directory(name);
-  for (const auto key : list_keys) {
-    const auto own = lists.find(std::string(key));
-    write_file(dir / list_file_name(key), own != lists.end() ? own->second : everywhere);
-  }
+  testing::write_lists(dir, everywhere, lists);
   return dir;
 }
 

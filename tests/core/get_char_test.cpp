@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/block_range.h"
 #include "core/file_error.h"
 #include "tests/support/font_builder.h"
 

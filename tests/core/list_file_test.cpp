@@ -4,6 +4,7 @@
 
 #include "core/count_char.h"
 #include "core/file_error.h"
+#include "core/utf8.h"
 #include "tests/support/font_builder.h"
 
 namespace korvasto {

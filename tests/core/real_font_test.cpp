@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "core/count_char.h"
 #include "core/get_char.h"
 #include "tests/support/font_builder.h"
+#include "tests/support/list_files.h"
 
 namespace korvasto {
 namespace {
@@ -15,9 +17,7 @@ const std::filesystem::path droid = "/usr/share/fonts/truetype/droid/DroidSansFa
 TEST(RealFont, DroidSansFallbackBlocksMatchAnIndependentCount) {
   if (!std::filesystem::exists(droid)) GTEST_SKIP() << droid << " missing (fonts-droid-fallback)";
   const auto dir = testing::fresh_directory("real-font-lists");
-  for (const auto& [key, size] : cjk_count) {
-    if (key != "gb18030") testing::write_file(dir / list_file_name(key), std::string("中\n"));
-  }
+  testing::write_lists(dir, "中\n");
   const auto counts = count_char(font_import(droid), dir);
   const std::array<std::size_t, block_total> expected{0, 0, 20902, 6582, 302, 0, 0, 0, 0, 0, 0, 0};
   for (std::size_t i = 0; i < block_total; ++i) {

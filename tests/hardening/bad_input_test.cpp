@@ -15,6 +15,7 @@
 #include "core/count_char.h"
 #include "tests/support/cli_runner.h"
 #include "tests/support/font_builder.h"
+#include "tests/support/list_files.h"
 
 namespace korvasto {
 namespace {
@@ -337,11 +338,7 @@ const std::vector<bad_input> bad_inputs{
      // one. Only the bare 中 counts; reading entries as C strings would count
      // 国 and 一 too.
      [](const fs::path& dir) {
-       for (const auto& [key, size] : cjk_count) {
-         if (key != "gb18030") {
-           testing::write_file(dir / list_file_name(key), std::string("\0\n国\0\n\0一\n中\n", 15));
-         }
-       }
+       testing::write_lists(dir, std::string("\0\n国\0\n\0一\n中\n", 15));
        return write_font(dir, plain_font());
      },
      "", block_counts({0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 1)},
@@ -359,9 +356,7 @@ class BadInput : public ::testing::TestWithParam<bad_input> {};
 TEST_P(BadInput, FailsCleanlyOrCountsRight) {
   const auto& input = GetParam();
   const auto dir = testing::fresh_directory("hardening-" + input.name);
-  for (const auto& [key, size] : cjk_count) {
-    if (key != "gb18030") testing::write_file(dir / list_file_name(key), std::string("中\n国\n"));
-  }
+  testing::write_lists(dir, "中\n国\n");
   const auto font = input.make(dir);
   if (!font) GTEST_SKIP() << real_font << " is not installed";
 
@@ -391,9 +386,7 @@ INSTANTIATE_TEST_SUITE_P(Cli, BadInput, ::testing::ValuesIn(bad_inputs),
 TEST(BadInputRealFont, CutAfterItsCmapCountsInFullOrFails) {
   if (!fs::exists(real_font)) GTEST_SKIP() << real_font << " is not installed";
   const auto dir = testing::fresh_directory("hardening-cut-after-cmap");
-  for (const auto& [key, size] : cjk_count) {
-    if (key != "gb18030") testing::write_file(dir / list_file_name(key), std::string("中\n国\n"));
-  }
+  testing::write_lists(dir, "中\n国\n");
   const auto whole = read_bytes(real_font);
   testing::write_file(dir / "whole.ttf", whole);
   const auto reference = run_cli(dir, "whole.ttf");
