@@ -16,6 +16,7 @@
 
 #include "cli/options.h"
 #include "cli/report.h"
+#include "cli/terminal_text.h"
 #include "core/file_error.h"
 #include "core/get_char.h"
 #include "core/missing_char.h"
@@ -29,6 +30,12 @@ constexpr const char* version_text = "korvasto-cli " KORVASTO_VERSION "\n";
 
 void emit(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
 
+// One line "korvasto-cli: <message>" on stderr. The message may hold a file
+// name or an argument, so it is made safe for the terminal first.
+void print_error(const std::string& message) {
+  std::fprintf(stderr, "korvasto-cli: %s\n", cli::terminal_text(message).c_str());
+}
+
 // One line of stderr that each file overwrites, for long runs in a terminal.
 class progress_line {
  public:
@@ -36,7 +43,7 @@ class progress_line {
   ~progress_line() { clear(); }
   void show(std::size_t number, std::size_t total, const std::string& file) {
     if (!shown_) return;
-    std::fprintf(stderr, "\r\x1b[K[%zu/%zu] %s", number, total, file.c_str());
+    std::fprintf(stderr, "\r\x1b[K[%zu/%zu] %s", number, total, cli::terminal_text(file).c_str());
     std::fflush(stderr);
   }
   void clear() {
@@ -111,7 +118,7 @@ int run(const cli::options& opts) {
     } catch (const std::exception& e) {
       progress.clear();
       std::fflush(stdout);
-      std::fprintf(stderr, "korvasto-cli: %s\n", e.what());
+      print_error(e.what());
       if (!opts.keep_going) return 1;
       failed = true;
     }
@@ -131,21 +138,22 @@ int main(int argc, char** argv) {
   try {
     opts = cli::parse_options(args);
   } catch (const cli::usage_error& e) {
-    std::fprintf(stderr, "korvasto-cli: %s\n%s", e.what(), cli::usage_text().c_str());
+    print_error(e.what());
+    std::fputs(cli::usage_text().c_str(), stderr);
     return 2;
   }
   if (opts.help || opts.version) {
-    emit(opts.help ? cli::usage_text() : version_text);
+    emit(opts.help ? cli::help_text() : version_text);
     return 0;
   }
   try {
     return run(opts);
   } catch (const usage_failure& e) {
     std::fflush(stdout);
-    std::fprintf(stderr, "korvasto-cli: %s\n", e.what());
+    print_error(e.what());
     return 2;
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "korvasto-cli: %s\n", e.what());
+    print_error(e.what());
     return 1;
   }
 }

@@ -17,6 +17,14 @@ long parse_index(const std::string& text) {
   return value;
 }
 
+void add_key_line(std::string& text, std::string_view key, std::string_view name) {
+  text += "    ";
+  text += key;
+  text.append(key.size() < 18 ? 18 - key.size() : 1, ' ');
+  text += name;
+  text += "\n";
+}
+
 }  // namespace
 
 std::string coverage_keys() {
@@ -40,10 +48,26 @@ std::string usage_text() {
          "  --csv          a header row, then one row of counts per face\n"
          "  --index N      count only face N of each file (0 is the first)\n"
          "  --missing KEY  print the characters of set or block KEY that the one\n"
-         "                 face given does not map, one per line\n"
+         "                 face given does not map, one per line (not with --json\n"
+         "                 or --csv)\n"
          "  --keep-going   report a file that cannot be read and go on with the rest\n"
          "  --help         show this help\n"
          "  --version      show the version\n";
+}
+
+std::string help_text() {
+  std::string text = usage_text();
+  text += "The keys for --missing, with the rows they name:\n  sets:\n";
+  for (const auto& [key, name] : cjk_list) add_key_line(text, key, name);
+  text += "  blocks:\n";
+  for (const auto& [key, name] : unicode_list) add_key_line(text, key, name);
+  text +=
+      "Exit status:\n"
+      "  0  every face was counted\n"
+      "  1  a font or list could not be read (the run stops there unless\n"
+      "     --keep-going), or standard output could not be written\n"
+      "  2  a usage error\n";
+  return text;
 }
 
 options parse_options(std::span<const std::string> args) {
@@ -87,6 +111,9 @@ options parse_options(std::span<const std::string> args) {
   }
   if (result.help || result.version) return result;
   if (result.fonts.empty()) throw usage_error("give at least one font file");
+  if (result.missing && result.form != output_form::text) {
+    throw usage_error("--missing prints text: give it without --json or --csv");
+  }
   if (result.missing && result.fonts.size() != 1) {
     throw usage_error("--missing works on one face: give one font file");
   }

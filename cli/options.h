@@ -32,8 +32,11 @@ class usage_error : public std::runtime_error {
 // Reads the arguments after the program name. Throws usage_error.
 options parse_options(std::span<const std::string> args);
 
-// The usage text, ending in a newline.
+// The usage text (the options), ending in a newline; shown with a usage error.
 std::string usage_text();
+
+// The usage text, then the keys for --missing and the exit status: --help.
+std::string help_text();
 
 // The set and block keys, comma-separated, in catalogue order.
 std::string coverage_keys();

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "cli/json_text.h"
+#include "cli/terminal_text.h"
 #include "core/utf8.h"
 
 namespace korvasto::cli {
@@ -73,13 +74,14 @@ std::size_t display_width(std::string_view text) {
 }
 
 std::string coverage_bar(std::size_t count, std::size_t size, std::size_t width) {
-  const double share = size == 0 ? 0.0 : static_cast<double>(count) / static_cast<double>(size);
-  const auto full =
-      std::min(width, static_cast<std::size_t>(share * static_cast<double>(width) + 0.5));
+  // Rounded down, in whole numbers: a full bar and "100.0%" mean that nothing
+  // is missing, however close the count comes.
+  const std::size_t full = size == 0 ? 0 : count >= size ? width : count * width / size;
+  const std::size_t permille = size == 0 ? 0 : count * 1000 / size;
   std::string bar;
   for (std::size_t i = 0; i < width; ++i) bar += i < full ? "█" : "░";
   char percent[32];
-  std::snprintf(percent, sizeof percent, " %5.1f%%", share * 100.0);
+  std::snprintf(percent, sizeof percent, " %3zu.%zu%%", permille / 10, permille % 10);
   return bar + percent;
 }
 
@@ -87,7 +89,7 @@ std::string text_report(const face_result& face) {
   std::string out = face.file;
   if (face.face_count > 1) out += ", face " + std::to_string(face.index);
   if (!face.name.empty()) out += ": " + face.name;
-  out += "\n";
+  out = terminal_text(out) + "\n";
   add_rows(out, cjk_list, face.counts.cjk_char_count, cjk_count);
   add_rows(out, unicode_list, face.counts.unicode_char_count, unicode_count);
   return out;

@@ -17,8 +17,9 @@ struct face_result {
   coverage counts;
 };
 
-// A heading naming the file (and the face, for a collection), then the 22
-// rows in catalogue order: name, count / size, bar and percentage.
+// A heading naming the file (and the face, for a collection), with control
+// characters escaped for the terminal, then the 22 rows in catalogue order:
+// name, count / size, bar and percentage.
 std::string text_report(const face_result& face);
 
 // One JSON object on one line, ending in a newline:
@@ -30,8 +31,10 @@ std::string json_report(const face_result& face);
 std::string csv_header();
 std::string csv_row(const face_result& face);
 
-// "████████░░ 83.4%": `count` of `size` as a bar of `width` cells and a
-// percentage with one decimal. Counts above the size fill the bar.
+// "████████░░  83.4%": `count` of `size` as a bar of `width` cells and a
+// percentage with one decimal, both rounded down, so that only a count that
+// misses nothing fills the bar and shows 100.0%. Counts above the size fill
+// the bar and show their real percentage.
 std::string coverage_bar(std::size_t count, std::size_t size, std::size_t width = 20);
 
 // Columns a terminal gives `text` (East Asian wide characters take two).

@@ -4,6 +4,7 @@
 
 #include "cli/json_text.h"
 #include "cli/report.h"
+#include "cli/terminal_text.h"
 #include "core/count_char.h"
 #include "tests/support/cli_runner.h"
 #include "tests/support/font_builder.h"
@@ -51,6 +52,16 @@ TEST(Cli, PrintsTheTwentyTwoRowsInCatalogueOrder) {
   EXPECT_NE(rows[1].find(" 2 /  6763  ░░░░░░░░░░░░░░░░░░░░   0.0%"), std::string::npos) << rows[1];
   EXPECT_NE(rows[4].find(" 3 / 27581"), std::string::npos) << rows[4];
   EXPECT_EQ(rows[22].rfind("CJK Unified Ideographs Extension G ", 0), 0u);
+
+  // Every code point of the Kangxi range, 10 of them unassigned: the row keeps
+  // the real count, a full bar and the real percentage.
+  testing::code_map kangxi;
+  for (std::uint32_t code = 0x2F00; code <= 0x2FDF; ++code) kangxi.push_back({code, 1});
+  testing::write_file(dir / "kangxi.ttf",
+                      testing::font_with_cmap({{3, 1, testing::format4(kangxi)}}));
+  const auto above = lines_of(run_cli(dir, {"kangxi.ttf"}).out);
+  ASSERT_EQ(above.size(), 23u);
+  EXPECT_TRUE(above[11].ends_with("   224 /   214  ████████████████████ 104.6%")) << above[11];
 }
 
 TEST(Cli, JsonIsOneObjectOnOneLine) {
@@ -153,6 +164,25 @@ TEST(Cli, HelpNamesEveryOption) {
                              "--help", "--version"}) {
     EXPECT_NE(help.out.find(std::string("  ") + option), std::string::npos) << option;
   }
+  // Every key, sets then blocks, each group in catalogue order.
+  auto at = help.out.find("\n  sets:\n");
+  for (const auto& [key, size] : cjk_count) {
+    const auto next = help.out.find("\n    " + std::string(key) + "  ");
+    EXPECT_LT(at, next) << key;
+    at = next;
+  }
+  EXPECT_LT(at, help.out.find("\n  blocks:\n"));
+  at = help.out.find("\n  blocks:\n");
+  for (const auto& [key, size] : unicode_count) {
+    const auto next = help.out.find("\n    " + std::string(key) + "  ");
+    EXPECT_LT(at, next) << key;
+    at = next;
+  }
+  EXPECT_NE(at, std::string::npos);
+  for (const char* status : {"\n  0  ", "\n  1  ", "\n  2  a usage error\n"}) {
+    EXPECT_NE(help.out.find(status, help.out.find("\nExit status:\n")), std::string::npos)
+        << status;
+  }
   EXPECT_EQ(run_cli(dir, {"--version"}).out.rfind("korvasto-cli ", 0), 0u);
 }
 
@@ -186,6 +216,16 @@ TEST(Cli, FailuresAreOneLineNamingTheFile) {
       {{"--lists"}, 2, "korvasto-cli: --lists needs a directory\n"},
       {{"--index", "x", "font.ttf"}, 2, "korvasto-cli: --index needs a face number"},
       {{"--json", "--csv", "font.ttf"}, 2, "korvasto-cli: give --json or --csv, not both"},
+      {{"--json", "--missing", "gbk", "font.ttf"}, 2, "korvasto-cli: --missing prints text"},
+      {{"--missing", "ext-a", "--csv", "font.ttf"}, 2, "korvasto-cli: --missing prints text"},
+      // A terminal shows control characters in arguments and file names as
+      // escapes, never obeys them.
+      {{"--index", "\x1b[2J\n", "font.ttf"},
+       2,
+       "korvasto-cli: --index needs a face number (0, 1, ...), not \\x1b[2J\\x0a\nusage: "},
+      {{"no\x1b]0;x\x07\xC2\x9B.ttf"},
+       1,
+       "korvasto-cli: no\\x1b]0;x\\x07\\xc2\\x9b.ttf: cannot open: "},
       {{"--index", "2", "pair.ttc"}, 1, "korvasto-cli: pair.ttc: has no face 2 (it holds 2)"},
   };
   for (const auto& c : cases) {
@@ -198,6 +238,56 @@ TEST(Cli, FailuresAreOneLineNamingTheFile) {
       EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
     }
   }
+}
+
+// Only the text heading is escaped; JSON and CSV carry the name byte for byte.
+TEST(Cli, TextEscapesControlCharactersInTheHeading) {
+#ifdef _WIN32
+  GTEST_SKIP() << "file names cannot hold control characters here";
+#else
+  const auto dir = workspace("terminal");
+  const std::string name = "a\x1b[2Jb\nc\xFF.ttf";
+  fs::copy_file(dir / "font.ttf", dir / name);
+  const auto text = run_cli(dir, {name});
+  ASSERT_EQ(text.exit_code, 0) << text.err;
+  EXPECT_EQ(lines_of(text.out).front(), "a\\x1b[2Jb\\x0ac\\xff.ttf: Alpha Regular");
+  EXPECT_EQ(run_cli(dir, {"--json", name})
+                .out.rfind("{\"font\": \"a\\u001b[2Jb\\u000ac\xEF\xBF\xBD.ttf\"", 0),
+            0u);
+  EXPECT_NE(run_cli(dir, {"--csv", name}).out.find("\n\"" + name + "\",0,Alpha Regular,"),
+            std::string::npos);
+#endif
+}
+
+TEST(CoverageBar, RoundsDownSoThatOnlyNothingMissingIsFull) {
+  struct bar_case {
+    std::size_t count;
+    std::size_t size;
+    std::size_t cells;
+    std::string percent;
+  };
+  const std::vector<bar_case> cases{
+      {0, 6763, 0, "  0.0%"},     {1, 3, 6, " 33.3%"},          {2, 3, 13, " 66.6%"},
+      {39, 40, 19, " 97.5%"},     {42711, 42718, 19, " 99.9%"}, {42718, 42718, 20, "100.0%"},
+      {5401, 4808, 20, "112.3%"}, {224, 214, 20, "104.6%"},
+  };
+  for (const auto& c : cases) {
+    std::string bar;
+    for (std::size_t i = 0; i < 20; ++i) bar += i < c.cells ? "█" : "░";
+    EXPECT_EQ(cli::coverage_bar(c.count, c.size), bar + " " + c.percent)
+        << c.count << " / " << c.size;
+  }
+}
+
+TEST(TerminalText, EscapesControlCharactersAndBytesThatAreNotUtf8) {
+  const std::vector<std::pair<std::string, std::string>> cases{
+      {"宋体 Regular, C:\\fonts\\a.ttf \xC2\xA0", "宋体 Regular, C:\\fonts\\a.ttf \xC2\xA0"},
+      {"\x1b[2J\n\t\x7f", "\\x1b[2J\\x0a\\x09\\x7f"},
+      {std::string("a\0b", 3), "a\\x00b"},
+      {"\xC2\x80\xC2\x9B\xC2\x9F", "\\xc2\\x80\\xc2\\x9b\\xc2\\x9f"},  // C1
+      {"\x9B\xFF\xE4\xB8", "\\x9b\\xff\\xe4\\xb8"},                    // not UTF-8
+  };
+  for (const auto& [text, shown] : cases) EXPECT_EQ(cli::terminal_text(text), shown) << shown;
 }
 
 TEST(JsonString, EscapesAndKeepsTheOutputUtf8) {

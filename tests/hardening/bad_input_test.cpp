@@ -342,6 +342,19 @@ const std::vector<bad_input> bad_inputs{
        return write_font(dir, plain_font());
      },
      "", block_counts({0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 1)},
+    {"FileNameThatControlsTheTerminal",
+     // The error line shows the name's control characters and stray bytes as
+     // escapes, and stays one line.
+     [](const fs::path& dir) -> std::optional<std::string> {
+#ifdef _WIN32
+       return std::nullopt;  // no such file names
+#else
+       testing::write_file(dir / "x\x1b]0;owned\x07\n\xC2\x9B\xFF.ttf", std::string("no font"));
+       return "x\x1b]0;owned\x07\n\xC2\x9B\xFF.ttf";
+#endif
+     },
+     "x\\x1b]0;owned\\x07\\x0a\\xc2\\x9b\\xff.ttf",
+     {}},
     {"MissingList",
      [](const fs::path& dir) {
        fs::remove(dir / "hkscs-han.txt");
@@ -358,7 +371,7 @@ TEST_P(BadInput, FailsCleanlyOrCountsRight) {
   const auto dir = testing::fresh_directory("hardening-" + input.name);
   testing::write_lists(dir, "中\n国\n");
   const auto font = input.make(dir);
-  if (!font) GTEST_SKIP() << real_font << " is not installed";
+  if (!font) GTEST_SKIP() << "cannot be made here (is " << real_font << " installed?)";
 
   const auto result = run_cli(dir, *font);
   // Kept in the XML report, where the reason of each failure can be read.
