@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test.
-#   bash tools/test.sh               build/ with the default compiler flags
+# Installs what is missing, builds everything and runs every test. The build
+# type is the one tools/run.sh uses in build/, so the two share its objects.
+#   bash tools/test.sh               build/, RelWithDebInfo
 #   BUILD_DIR=build-asan CMAKE_ARGS=-DKORVASTO_SANITIZE=ON bash tools/test.sh
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
