@@ -6,6 +6,7 @@
 #include <array>
 #include <cstring>
 #include <limits>
+#include <unordered_set>
 #include <vector>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
@@ -186,15 +187,21 @@ std::string font_char_list::face_name() const {
 
 void font_char_list::operator()(const code_sink& sink) const {
   FT_Face face = font_->face.get();
+  // Records that share a subtable give the same codes, so each subtable is
+  // read once: a font of 65,535 records at one range subtable would otherwise
+  // cost 65,535 reads of it.
+  std::unordered_set<std::uint32_t> read_offsets;
   for (std::size_t i = 0; i < font_->subtables.size(); ++i) {
     const auto& [record, charmap] = font_->subtables[i];
     if (is_legacy_cjk_encoding(record)) continue;
+    // Variation sequences map pairs of codes, not codes, and count nothing;
+    // FreeType will not select them as a charmap. A broken one costs nothing
+    // either, so this comes before the check for a dropped subtable.
+    if (record.format == 14) continue;
     if (!charmap) {
       throw file_error(font_->path, describe_subtable(i + 1, record) + " cannot be decoded");
     }
-    // Variation sequences map pairs of codes, not codes; FreeType will not
-    // select them as a charmap.
-    if (record.format == 14) continue;
+    if (!read_offsets.insert(record.offset).second) continue;
     if (const auto error = FT_Set_Charmap(face, charmap)) {
       throw file_error(font_->path,
                        describe_subtable(i + 1, record) + ": " + freetype_error_text(error));

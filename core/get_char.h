@@ -24,8 +24,10 @@ struct open_font;
 //
 // Skipped, yielding nothing: subtables in legacy multi-byte CJK encodings
 // (their codes are byte sequences, not code points), variation-sequence
-// subtables, and codes mapped to the missing glyph. Codes above the last
-// block code are not read, since they cannot count.
+// subtables (even broken ones), a record whose subtable an earlier record
+// already gave (records sharing one offset), and codes mapped to the missing
+// glyph. Codes above the last block code are not read, since they cannot
+// count.
 class font_char_list {
  public:
   explicit font_char_list(std::shared_ptr<open_font> font) : font_(std::move(font)) {}

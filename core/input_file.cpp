@@ -1,5 +1,8 @@
 #include "core/input_file.h"
 
+#include <sys/stat.h>
+#include <sys/types.h>
+
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -7,20 +10,90 @@
 
 #include "core/file_error.h"
 
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 namespace korvasto {
+namespace {
+
+// A FIFO with no writer blocks its reader forever, and a device such as
+// /dev/zero never ends; only a regular file has an end to read to.
+[[noreturn]] void refuse(const std::filesystem::path& path, std::filesystem::file_type type) {
+  using std::filesystem::file_type;
+  switch (type) {
+    case file_type::directory:
+      throw file_error(path, "is a directory, not a regular file");
+    case file_type::fifo:
+      throw file_error(path, "is a FIFO, not a regular file");
+    case file_type::character:
+    case file_type::block:
+      throw file_error(path, "is a device, not a regular file");
+    default:
+      throw file_error(path, "is not a regular file");
+  }
+}
+
+std::filesystem::file_type type_of(unsigned mode) {
+  using std::filesystem::file_type;
+#ifdef _WIN32
+  if ((mode & _S_IFMT) == _S_IFDIR) return file_type::directory;
+  if ((mode & _S_IFMT) == _S_IFCHR) return file_type::character;
+  if ((mode & _S_IFMT) == _S_IFIFO) return file_type::fifo;
+  return (mode & _S_IFMT) == _S_IFREG ? file_type::regular : file_type::unknown;
+#else
+  if (S_ISDIR(mode)) return file_type::directory;
+  if (S_ISFIFO(mode)) return file_type::fifo;
+  if (S_ISCHR(mode)) return file_type::character;
+  if (S_ISBLK(mode)) return file_type::block;
+  return S_ISREG(mode) ? file_type::regular : file_type::unknown;
+#endif
+}
+
+}  // namespace
 
 std::string last_error_text() { return std::generic_category().message(errno); }
 
 input_file open_input(const std::filesystem::path& path) {
+  // Looked at first so that a device is not even opened; checked again on the
+  // open file, since the path may have changed in between.
   std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) throw file_error(path, "is a directory, not a file");
+  const auto named = std::filesystem::status(path, ec).type();
+  if (!ec && named != std::filesystem::file_type::regular) refuse(path, named);
   errno = 0;
 #ifdef _WIN32
   input_file file(_wfopen(path.c_str(), L"rb"));
-#else
-  input_file file(std::fopen(path.c_str(), "rb"));
-#endif
   if (!file) throw file_error(path, "cannot open: " + last_error_text());
+  struct _stat64 status {};
+  if (_fstat64(_fileno(file.get()), &status) != 0) {
+    throw file_error(path, "cannot read: " + last_error_text());
+  }
+  if (const auto type = type_of(status.st_mode); type != std::filesystem::file_type::regular) {
+    refuse(path, type);
+  }
+#else
+  // Without O_NONBLOCK, opening a FIFO waits until something writes to it.
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor < 0) throw file_error(path, "cannot open: " + last_error_text());
+  input_file file(::fdopen(descriptor, "rb"));
+  if (!file) {
+    const auto reason = last_error_text();
+    ::close(descriptor);
+    throw file_error(path, "cannot open: " + reason);
+  }
+  struct stat status {};
+  if (::fstat(descriptor, &status) != 0)
+    throw file_error(path, "cannot read: " + last_error_text());
+  if (const auto type = type_of(status.st_mode); type != std::filesystem::file_type::regular) {
+    refuse(path, type);
+  }
+  // Reads of a regular file do not block anyway; clearing the flag keeps it so.
+  const int flags = ::fcntl(descriptor, F_GETFL);
+  if (flags >= 0) ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK);
+#endif
   return file;
 }
 

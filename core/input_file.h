@@ -15,7 +15,8 @@ struct file_closer {
 using input_file = std::unique_ptr<std::FILE, file_closer>;
 
 // Opens `path` for binary reading. Throws file_error naming the path when it
-// cannot be opened or is a directory.
+// cannot be opened or is not a regular file (a directory, a FIFO, a device),
+// without waiting on it.
 input_file open_input(const std::filesystem::path& path);
 
 // Moves to `offset` from the start; false when the file cannot seek there.

@@ -79,6 +79,23 @@ INSTANTIATE_TEST_SUITE_P(
             "VariationSequencesYieldNothing",
             {{0, 3, testing::format4({{0x4E00, 1}})}, {0, 5, testing::format14({0x4E00})}},
             {0x4E00}},
+        // Format 14 never counts, so a broken one cannot fail the font.
+        subtable_case{"BrokenVariationSequencesAreSkipped",
+                      {{0, 3, testing::format4({{0x4E00, 1}})},
+                       {0, 5,
+                        [] {
+                          auto broken = testing::format14({0x4E00});
+                          broken[2] = 0x7F;  // Its length runs far past the table.
+                          return broken;
+                        }()}},
+                      {0x4E00}},
+        // Records at one subtable give its codes once.
+        subtable_case{"SharedSubtableIsReadOnce",
+                      {{0, 3, testing::format4({{0x4E00, 1}})},
+                       {3, 1, {}, 0},
+                       {3, 10, testing::format12({{0x4E01, 0x4E01, 2}})},
+                       {0, 4, {}, 2}},
+                      {0x4E00, 0x4E01}},
         subtable_case{"MissingGlyphIsNotACode",
                       {{3, 1, testing::format4({{0x4E00, 0}, {0x4E01, 1}})}},
                       {0x4E01}},

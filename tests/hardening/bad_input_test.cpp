@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <functional>
@@ -202,6 +206,17 @@ std::optional<std::string> truncated_real_font(
   return write_font(dir, font);
 }
 
+// A FIFO that nothing writes to: opening it for reading waits for a writer.
+std::optional<std::string> make_fifo(const fs::path& path) {
+#ifdef _WIN32
+  (void)path;
+  return std::nullopt;
+#else
+  if (mkfifo(path.c_str(), 0600) != 0) return std::nullopt;
+  return path.filename().string();
+#endif
+}
+
 const std::vector<bad_input> bad_inputs{
     {"EmptyFile", [](const fs::path& dir) { return write_font(dir, {}); }, "", {}},
     {"DirectoryAsFont",
@@ -210,6 +225,14 @@ const std::vector<bad_input> bad_inputs{
        return "folder.ttf";
      },
      "folder.ttf",
+     {}},
+    {"FifoAsFont", [](const fs::path& dir) { return make_fifo(dir / "fifo.ttf"); }, "fifo.ttf", {}},
+    {"DeviceAsFont",
+     [](const fs::path&) -> std::optional<std::string> {
+       if (!fs::exists("/dev/zero")) return std::nullopt;
+       return "/dev/zero";
+     },
+     "/dev/zero",
      {}},
     {"TextNamedTtf",
      [](const fs::path& dir) {
@@ -310,6 +333,23 @@ const std::vector<bad_input> bad_inputs{
                                   {{3, 10, testing::format12({{0x4E00, 0xFFFFFF00, 60}})}}, 64));
      },
      "", block_counts({0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 0)},
+    {"Format13SharedBy65535Records",
+     // Read once per record, its 20,992 codes would be read 1.4 billion times.
+     [](const fs::path& dir) {
+       std::vector<testing::cmap_entry> records{{3, 10, testing::format13({{0x4E00, 0x9FFF, 1}})}};
+       while (records.size() < 65535) records.push_back({3, 10, {}, 0});
+       return write_font(dir, testing::font_with_cmap(records));
+     },
+     "", block_counts({0, 0, 20992, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 2)},
+    {"GoodSubtableThenBrokenVariationSequences",
+     [](const fs::path& dir) {
+       auto variations = testing::format14({0x4E00});
+       variations.resize(variations.size() - 3);
+       return write_font(
+           dir, testing::font_with_cmap(
+                    {{3, 1, testing::format4({{0x4E00, 1}, {0x4E2D, 2}})}, {0, 5, variations}}));
+     },
+     "", block_counts({0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 1)},
     {"WoffUnpackingToFarMoreThanItsSize",
      // 128 MiB of zeros deflate to about 128 KB; FreeType would hold all of it.
      [](const fs::path& dir) {
@@ -355,6 +395,14 @@ const std::vector<bad_input> bad_inputs{
      },
      "x\\x1b]0;owned\\x07\\x0a\\xc2\\x9b\\xff.ttf",
      {}},
+    {"FifoAsList",
+     [](const fs::path& dir) -> std::optional<std::string> {
+       fs::remove(dir / "big5-han.txt");
+       if (!make_fifo(dir / "big5-han.txt")) return std::nullopt;
+       return write_font(dir, plain_font());
+     },
+     "big5-han.txt",
+     {}},
     {"MissingList",
      [](const fs::path& dir) {
        fs::remove(dir / "hkscs-han.txt");
@@ -371,7 +419,7 @@ TEST_P(BadInput, FailsCleanlyOrCountsRight) {
   const auto dir = testing::fresh_directory("hardening-" + input.name);
   testing::write_lists(dir, "中\n国\n");
   const auto font = input.make(dir);
-  if (!font) GTEST_SKIP() << "cannot be made here (is " << real_font << " installed?)";
+  if (!font) GTEST_SKIP() << "cannot be made here (" << real_font << ", a FIFO, a device)";
 
   const auto result = run_cli(dir, *font);
   // Kept in the XML report, where the reason of each failure can be read.

@@ -164,6 +164,10 @@ bytes cmap_table(const std::vector<cmap_entry>& entries) {
   std::size_t offset = 4 + 8 * entries.size();
   std::vector<std::size_t> offsets;
   for (const auto& e : entries) {
+    if (e.shares) {
+      offsets.push_back(offsets.at(*e.shares));
+      continue;
+    }
     offsets.push_back(e.subtable.empty() ? 0x7FFFFFF0 : offset);
     offset += e.subtable.size();
   }
@@ -172,7 +176,9 @@ bytes cmap_table(const std::vector<cmap_entry>& entries) {
     put16(out, entries[i].encoding);
     put32(out, static_cast<std::uint32_t>(offsets[i]));
   }
-  for (const auto& e : entries) out.insert(out.end(), e.subtable.begin(), e.subtable.end());
+  for (const auto& e : entries) {
+    if (!e.shares) out.insert(out.end(), e.subtable.begin(), e.subtable.end());
+  }
   return out;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +17,9 @@ struct cmap_entry {
   std::uint16_t platform;
   std::uint16_t encoding;
   bytes subtable;  // Empty: the record's offset points past the table.
+  // The position of an earlier entry whose subtable this record points at
+  // too; `subtable` is then unused.
+  std::optional<std::size_t> shares = std::nullopt;
 };
 
 // Code -> glyph pairs; codes ascending.
