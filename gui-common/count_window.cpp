@@ -1,10 +1,17 @@
 #include "gui-common/count_window.h"
 
+#include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGridLayout>
 #include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QStandardPaths>
 #include <exception>
 #include <stdexcept>
+#include <string>
 
 #include "core/count_char.h"
 #include "core/get_char.h"
@@ -28,6 +35,7 @@ std::size_t index_of(const ordered_table<Value, N>& table, std::string_view key)
 count_window::count_window(open_texts texts, QSize size)
     : texts_(std::move(texts)),
       seams_(modal_seams(this)),
+      pop_up_(modal_menu()),
       grid_(new QGridLayout(this)),
       font_name_(text_label(texts_.no_font, this)) {
   setWindowTitle(QStringLiteral("Korvasto"));
@@ -42,6 +50,7 @@ count_window::count_window(open_texts texts, QSize size)
   grid_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
   for (auto& label : cjk_var_) label = text_label({}, this);
   for (auto& label : unicode_var_) label = text_label({}, this);
+  setAcceptDrops(true);
 }
 
 QLabel* count_window::cjk_var(std::string_view set_key) const {
@@ -53,9 +62,12 @@ QLabel* count_window::unicode_var(std::string_view block_key) const {
 }
 
 void count_window::open_file() {
-  const QString path = seams_.choose_file(
+  count_file(seams_.choose_file(
       {texts_.dialog_title, QStandardPaths::writableLocation(QStandardPaths::DesktopLocation),
-       texts_.filters});
+       texts_.filters}));
+}
+
+void count_window::count_file(const QString& path) {
   if (!is_font_path(path)) {
     font_name_->setText(texts_.no_font);
     seams_.warn(texts_.error_title, texts_.not_a_font);
@@ -65,21 +77,123 @@ void count_window::open_file() {
   const message_box progress = [this](std::string_view title, std::string_view message) {
     seams_.inform(from_utf8(title), from_utf8(message));
   };
-  coverage counts;
+  std::optional<counted_font> counted;
   try {
-    counts = count_char(font_import(to_path(path), progress), list_dir_);
+    const auto font = font_import(to_path(path), progress);
+    counted.emplace(font, load_character_lists(list_dir_));
   } catch (const std::exception& error) {
     // An exception must not leave a Qt event handler, and the name of a font
-    // that was not counted must not stand beside the counts of another.
+    // that was not counted must not stand beside the counts of another. Nor
+    // may that font's missing characters be offered for the counts shown.
+    counted_.reset();
+    offer_missing(false);
     font_name_->setText(texts_.no_font);
     seams_.warn(texts_.error_title, texts_.not_counted + QString::fromUtf8(error.what()));
     return;
   }
+  counted_ = std::move(counted);
+  const coverage& counts = counted_->counts();
   for (std::size_t i = 0; i < set_total; ++i) {
     cjk_var_[i]->setText(QString::number(counts.cjk_char_count[i].second));
   }
   for (std::size_t i = 0; i < block_total; ++i) {
     unicode_var_[i]->setText(QString::number(counts.unicode_char_count[i].second));
+  }
+  offer_missing(true);
+}
+
+QLabel* count_window::count_label(std::string_view key) const {
+  return lookup(cjk_count, key) ? cjk_var(key) : unicode_var(key);
+}
+
+std::optional<std::string_view> count_window::row_of(const QWidget* widget) const {
+  const auto cell = [this](const QWidget* item) -> std::optional<QPoint> {
+    const int index = item ? grid_->indexOf(item) : -1;
+    if (index < 0) return std::nullopt;
+    int row = 0, column = 0, rows = 0, columns = 0;
+    grid_->getItemPosition(index, &row, &column, &rows, &columns);
+    return QPoint(column, row);
+  };
+  const auto at = cell(widget);
+  if (!at) return std::nullopt;
+  // A row is its name, its count and its size, side by side.
+  const auto holds = [&](const QLabel* count) {
+    const auto centre = cell(count);
+    return centre && centre->y() == at->y() && std::abs(centre->x() - at->x()) <= 1;
+  };
+  for (std::size_t i = 0; i < set_total; ++i) {
+    if (holds(cjk_var_[i])) return cjk_count[i].first;
+  }
+  for (std::size_t i = 0; i < block_total; ++i) {
+    if (holds(unicode_var_[i])) return unicode_count[i].first;
+  }
+  return std::nullopt;
+}
+
+void count_window::offer_missing(bool offered) {
+  const QString tip = offered ? texts_.missing.count_tooltip : QString();
+  for (auto* label : cjk_var_) label->setToolTip(tip);
+  for (auto* label : unicode_var_) label->setToolTip(tip);
+}
+
+void count_window::show_missing(std::string_view key) {
+  if (!counted_) return;
+  // The row's name without the colon that follows it in the grid.
+  const int index = grid_->indexOf(count_label(key));
+  int row = 0, column = 0, rows = 0, columns = 0;
+  grid_->getItemPosition(index, &row, &column, &rows, &columns);
+  const auto* name = qobject_cast<const QLabel*>(grid_->itemAtPosition(row, column - 1)->widget());
+  QString title = name->text();
+  if (title.endsWith(u':') || title.endsWith(u'\uFF1A')) title.chop(1);
+
+  auto* window = new missing_window(title, key, counted_->missing(key), counted_->countable(key),
+                                    texts_.missing, texts_.error_title, this);
+  window->show();
+}
+
+void count_window::mouseDoubleClickEvent(QMouseEvent* event) {
+  const auto key = row_of(childAt(event->position().toPoint()));
+  if (key && event->button() == Qt::LeftButton) {
+    show_missing(*key);
+    return;
+  }
+  QWidget::mouseDoubleClickEvent(event);
+}
+
+void count_window::contextMenuEvent(QContextMenuEvent* event) {
+  const auto key = row_of(childAt(event->pos()));
+  if (!key || !counted_) {
+    event->ignore();
+    return;
+  }
+  QMenu menu(this);
+  connect(menu.addAction(texts_.missing.menu_entry), &QAction::triggered, this,
+          [this, key] { show_missing(*key); });
+  pop_up_(menu, event->globalPos());
+}
+
+void count_window::dragEnterEvent(QDragEnterEvent* event) {
+  // Anything may be dropped: what cannot be counted is refused with the box
+  // for a wrong file name.
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
+}
+
+void count_window::dropEvent(QDropEvent* event) {
+  const QList<QUrl> urls = event->mimeData()->urls();
+  const bool one_file = urls.size() == 1 && urls[0].isLocalFile();
+  // Copying, never moving: the file stays where it was.
+  event->setDropAction(Qt::CopyAction);
+  event->setAccepted(one_file);
+  // The count and the boxes wait until the drop has ended, so that the program
+  // the file came from is not held up meanwhile.
+  if (one_file) {
+    const QString path = urls[0].toLocalFile();
+    QMetaObject::invokeMethod(this, [this, path] { count_file(path); }, Qt::QueuedConnection);
+  } else {
+    QMetaObject::invokeMethod(
+        this, [this] { seams_.warn(texts_.error_title, texts_.not_a_font); },
+        Qt::QueuedConnection);
   }
 }
 

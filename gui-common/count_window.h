@@ -8,9 +8,12 @@
 #include <QWidget>
 #include <array>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
 #include "core/global_var.h"
+#include "gui-common/counted_font.h"
+#include "gui-common/missing_window.h"
 #include "gui-common/window_seams.h"
 
 class QGridLayout;
@@ -27,6 +30,7 @@ struct open_texts {
   QString error_title;
   QString not_a_font;   // a refused file name
   QString not_counted;  // followed by the reason a count failed
+  missing_texts missing;
 };
 
 class count_window : public QWidget {
@@ -36,8 +40,13 @@ class count_window : public QWidget {
   // were; the window stays usable either way.
   void open_file();
 
+  // Opens a missing-characters window for the row of `key` of the last
+  // successful count, if there is one.
+  void show_missing(std::string_view key);
+
   // Tests answer the dialog and boxes through these.
   window_seams& seams() { return seams_; }
+  menu_popup& pop_up() { return pop_up_; }
 
   // The folder of the character lists; empty (the working directory) unless
   // a test points it at lists of its own.
@@ -51,9 +60,25 @@ class count_window : public QWidget {
   QLabel* cjk_var(std::string_view set_key) const;
   QLabel* unicode_var(std::string_view block_key) const;
 
+  // A row's labels lead to its missing characters; a dropped file is counted
+  // as if chosen in the dialog.
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
  private:
+  // What open_file does once it has a path.
+  void count_file(const QString& path);
+  // The key of the set or block row that `widget` is a label of, or nothing.
+  std::optional<std::string_view> row_of(const QWidget* widget) const;
+  QLabel* count_label(std::string_view key) const;
+  void offer_missing(bool offered);
+
   open_texts texts_;
   window_seams seams_;
+  menu_popup pop_up_;
+  std::optional<counted_font> counted_;  // the last successful count, if the last count succeeded
   std::filesystem::path list_dir_;
   QGridLayout* grid_;
   QLabel* font_name_;

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <functional>
 
+class QMenu;
+class QPoint;
 class QWidget;
 
 namespace korvasto {
@@ -30,5 +32,25 @@ struct window_seams {
 
 // The real dialog and boxes, attached to `owner`.
 window_seams modal_seams(QWidget* owner);
+
+// Shows a pop-up menu at `global` (screen coordinates) and returns once it has
+// closed, after running the action chosen, if any.
+using menu_popup = std::function<void(QMenu& menu, const QPoint& global)>;
+
+// The real pop-up.
+menu_popup modal_menu();
+
+// Takes a text, e.g. onto the clipboard.
+using text_sink = std::function<void(const QString& text)>;
+
+// What a missing-characters window asks of the user and the desktop.
+struct missing_seams {
+  file_dialog choose_save_file;  // the request's directory is the suggested file's path
+  text_sink copy_text;
+  text_box warn;
+};
+
+// The real save dialog, clipboard and warning box, attached to `owner`.
+missing_seams modal_missing_seams(QWidget* owner);
 
 }  // namespace korvasto

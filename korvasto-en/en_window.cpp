@@ -22,6 +22,19 @@ open_texts en_texts() {
       QStringLiteral("Error"),
       QStringLiteral("This is not a font file."),
       QStringLiteral("This font could not be counted: "),
+      {
+          QStringLiteral("Missing characters…"),
+          QStringLiteral("Double-click or right-click for the missing characters"),
+          QStringLiteral("%1 — missing (%2)"),
+          QStringLiteral("%1 of %2 missing"),
+          QStringLiteral("Nothing missing"),
+          QStringLiteral("Copy"),
+          QStringLiteral("Save…"),
+          QStringLiteral("Close"),
+          QStringLiteral("Save missing characters"),
+          {QStringLiteral("Text files (*.txt)"), QStringLiteral("All files (*.*)")},
+          QStringLiteral("Could not save "),
+      },
   };
 }
 

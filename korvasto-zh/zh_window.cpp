@@ -23,6 +23,19 @@ open_texts zh_texts() {
       QStringLiteral("错误"),
       QStringLiteral("这不是一个标准字体档。"),
       QStringLiteral("无法统计此字体："),
+      {
+          QStringLiteral("缺字…"),
+          QStringLiteral("双击或右击查看缺字"),
+          QStringLiteral("%1 — 缺字 (%2)"),
+          QStringLiteral("缺 %1 字，共 %2 字"),
+          QStringLiteral("无缺字"),
+          QStringLiteral("复制"),
+          QStringLiteral("保存…"),
+          QStringLiteral("关闭"),
+          QStringLiteral("保存缺字"),
+          {QStringLiteral("文本文件 (*.txt)"), QStringLiteral("全部文件 (*.*)")},
+          QStringLiteral("无法保存："),
+      },
   };
 }
 

@@ -1,0 +1,157 @@
+#include "gui-common/missing_window.h"
+
+#include <QAbstractListModel>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "core/utf8.h"
+#include "gui-common/qt_text.h"
+
+namespace korvasto {
+namespace {
+
+constexpr int glyph_pixels = 24;
+constexpr int cell_pixels = 40;
+
+// The missing characters as items of a list: the view asks only for those it
+// draws, so the window's cost does not grow with one widget per character.
+class missing_model : public QAbstractListModel {
+ public:
+  missing_model(const std::vector<char_code>& codes, QObject* parent)
+      : QAbstractListModel(parent), codes_(codes) {}
+
+  int rowCount(const QModelIndex& parent) const override {
+    return parent.isValid() ? 0 : static_cast<int>(codes_.size());
+  }
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (!index.isValid() || index.row() >= rowCount({})) return {};
+    const char32_t code = codes_[static_cast<std::size_t>(index.row())];
+    switch (role) {
+      case Qt::DisplayRole:
+        return QString::fromUcs4(&code, 1);
+      case Qt::ToolTipRole:
+        return QStringLiteral("U+%1").arg(static_cast<uint>(code), 4, 16, QChar(u'0')).toUpper();
+      case Qt::TextAlignmentRole:
+        return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+      default:
+        return {};
+    }
+  }
+
+ private:
+  const std::vector<char_code>& codes_;  // the window's, which outlives the model
+};
+
+QString suggested_file(std::string_view key) {
+  QString folder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+  if (!QDir(folder).exists()) folder = QDir::homePath();
+  return QDir(folder).filePath(from_utf8(key) + QStringLiteral("-missing.txt"));
+}
+
+}  // namespace
+
+std::string missing_lines(const std::vector<char_code>& missing) {
+  std::string text;
+  text.reserve(missing.size() * 5);
+  for (const auto code : missing) text += utf8_encode(code) + '\n';
+  return text;
+}
+
+missing_window::missing_window(const QString& row_name, std::string_view key,
+                               std::vector<char_code> missing, std::size_t countable,
+                               const missing_texts& texts, const QString& error_title,
+                               QWidget* owner)
+    : QWidget(owner, Qt::Window),
+      missing_(std::move(missing)),
+      key_(key),
+      save_title_(texts.save_title),
+      save_filters_(texts.save_filters),
+      error_title_(error_title),
+      not_saved_(texts.not_saved),
+      seams_(modal_missing_seams(this)) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  const QString number = QString::number(missing_.size());
+  setWindowTitle(texts.title.arg(row_name, number));
+  resize(560, 480);
+
+  auto* layout = new QVBoxLayout(this);
+  if (missing_.empty()) {
+    auto* none = new QLabel(texts.nothing_missing, this);
+    none->setAlignment(Qt::AlignCenter);
+    layout->addWidget(none, 1);
+  } else {
+    grid_ = new QListView(this);
+    // A wrapping left-to-right list of equal cells is a grid that reflows
+    // with the window and lays out 40,000 items at once.
+    grid_->setViewMode(QListView::ListMode);
+    grid_->setFlow(QListView::LeftToRight);
+    grid_->setWrapping(true);
+    grid_->setResizeMode(QListView::Adjust);
+    grid_->setUniformItemSizes(true);
+    grid_->setGridSize(QSize(cell_pixels, cell_pixels));
+    grid_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_->setDragEnabled(false);
+    // No family of its own: the system's fallback fonts draw what they can.
+    QFont glyphs = grid_->font();
+    glyphs.setPixelSize(glyph_pixels);
+    grid_->setFont(glyphs);
+    grid_->setModel(new missing_model(missing_, grid_));
+    layout->addWidget(grid_, 1);
+  }
+  layout->addWidget(new QLabel(texts.summary.arg(number, QString::number(countable)), this));
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  const auto button = [&](const QString& text, auto action) {
+    auto* push = new QPushButton(text, this);
+    connect(push, &QPushButton::clicked, this, action);
+    buttons->addWidget(push);
+    return push;
+  };
+  button(texts.copy, [this] { copy(); })->setEnabled(!missing_.empty());
+  button(texts.save, [this] { save(); })->setEnabled(!missing_.empty());
+  button(texts.close, [this] { close(); })->setDefault(true);
+  layout->addLayout(buttons);
+}
+
+std::vector<char_code> missing_window::selected() const {
+  if (!grid_) return {};
+  std::vector<int> rows;
+  for (const QModelIndex& index : grid_->selectionModel()->selectedIndexes()) {
+    rows.push_back(index.row());
+  }
+  std::sort(rows.begin(), rows.end());
+  std::vector<char_code> codes;
+  codes.reserve(rows.size());
+  for (const int row : rows) codes.push_back(missing_[static_cast<std::size_t>(row)]);
+  return codes;
+}
+
+void missing_window::copy() {
+  const auto chosen = selected();
+  seams_.copy_text(from_utf8(missing_lines(chosen.empty() ? missing_ : chosen)));
+}
+
+void missing_window::save() {
+  const QString path = seams_.choose_save_file({save_title_, suggested_file(key_), save_filters_});
+  if (path.isEmpty()) return;
+  // A failed write leaves an earlier file of that name as it was.
+  QSaveFile file(path);
+  const std::string text = missing_lines(missing_);
+  const bool saved = file.open(QIODevice::WriteOnly) &&
+                     file.write(text.data(), static_cast<qint64>(text.size())) ==
+                         static_cast<qint64>(text.size()) &&
+                     file.commit();
+  if (!saved) seams_.warn(error_title_, not_saved_ + path + QStringLiteral(": ") + file.errorString());
+}
+
+}  // namespace korvasto
