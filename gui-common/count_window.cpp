@@ -62,9 +62,9 @@ QLabel* count_window::unicode_var(std::string_view block_key) const {
 }
 
 void count_window::open_file() {
-  count_file(seams_.choose_file(
-      {texts_.dialog_title, QStandardPaths::writableLocation(QStandardPaths::DesktopLocation),
-       texts_.filters}));
+  count_file(seams_.choose_file({texts_.dialog_title,
+                                 QStandardPaths::writableLocation(QStandardPaths::DesktopLocation),
+                                 texts_.filters}));
 }
 
 void count_window::count_file(const QString& path) {
@@ -189,11 +189,11 @@ void count_window::dropEvent(QDropEvent* event) {
   // the file came from is not held up meanwhile.
   if (one_file) {
     const QString path = urls[0].toLocalFile();
-    QMetaObject::invokeMethod(this, [this, path] { count_file(path); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, path] { count_file(path); }, Qt::QueuedConnection);
   } else {
     QMetaObject::invokeMethod(
-        this, [this] { seams_.warn(texts_.error_title, texts_.not_a_font); },
-        Qt::QueuedConnection);
+        this, [this] { seams_.warn(texts_.error_title, texts_.not_a_font); }, Qt::QueuedConnection);
   }
 }
 

@@ -151,7 +151,8 @@ void missing_window::save() {
                      file.write(text.data(), static_cast<qint64>(text.size())) ==
                          static_cast<qint64>(text.size()) &&
                      file.commit();
-  if (!saved) seams_.warn(error_title_, not_saved_ + path + QStringLiteral(": ") + file.errorString());
+  if (!saved)
+    seams_.warn(error_title_, not_saved_ + path + QStringLiteral(": ") + file.errorString());
 }
 
 }  // namespace korvasto

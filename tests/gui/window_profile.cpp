@@ -20,6 +20,7 @@ void window_profile::count_row(const std::string& key, int row, int column, cons
   cells.push_back({row, column + 1, {}, centre, 0, font});
   cells.push_back({row, column + 2, size, west, 0, font});
   count_cells[key] = QPoint(column + 1, row);
+  row_names[key] = name.chopped(1);
 }
 
 window_profile zh_profile() {
@@ -70,6 +71,14 @@ window_profile zh_profile() {
 
   p.accepted_names = {"A.TTF", "A.Otf"};
   p.refused_names = {"A.ttc", "A.woff", "A.ttf.bak", ""};
+
+  p.menu_entry = "缺字…";
+  p.missing_title = "%1 — 缺字 (%2)";
+  p.missing_summary = "缺 %1 字，共 %2 字";
+  p.nothing_missing = "无缺字";
+  p.copy = "复制";
+  p.save = "保存…";
+  p.close = "关闭";
   return p;
 }
 
@@ -124,6 +133,14 @@ window_profile en_profile() {
 
   p.accepted_names = {"A.OTF", "A.Ttf"};
   p.refused_names = {"A.ttc", "A.woff2", ""};
+
+  p.menu_entry = "Missing characters…";
+  p.missing_title = "%1 — missing (%2)";
+  p.missing_summary = "%1 of %2 missing";
+  p.nothing_missing = "Nothing missing";
+  p.copy = "Copy";
+  p.save = "Save…";
+  p.close = "Close";
   return p;
 }
 

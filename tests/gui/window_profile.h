@@ -49,7 +49,17 @@ struct window_profile {
   std::vector<cell> cells;                    // every widget of the grid
   std::map<std::string, QPoint> count_cells;  // set or block key -> (column, row) of its count
   std::vector<QString> accepted_names;
-  std::vector<QString> refused_names;  // the empty name of a cancelled dialog among them
+  std::vector<QString> refused_names;        // the empty name of a cancelled dialog among them
+  std::map<std::string, QString> row_names;  // set or block key -> its name, without the colon
+
+  // The missing-characters window and the way to it.
+  QString menu_entry;
+  QString missing_title;    // %1 the row's name, %2 the number missing
+  QString missing_summary;  // %1 the number missing, %2 the number that can count
+  QString nothing_missing;
+  QString copy;
+  QString save;
+  QString close;
 
   // The three cells of a set or block row from `column` on.
   void count_row(const std::string& key, int row, int column, const QString& name, int padding,

@@ -1,8 +1,15 @@
 // One suite for both windows, run once with each window's profile.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGridLayout>
 #include <QLabel>
+#include <QListView>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -14,8 +21,10 @@
 #include <utility>
 #include <vector>
 
+#include "gui-common/missing_window.h"
 #include "gui-common/path_rules.h"
 #include "tests/gui/window_profile.h"
+#include "tests/support/cli_runner.h"
 #include "tests/support/font_builder.h"
 
 using namespace korvasto;
@@ -126,7 +135,12 @@ class window_test : public QObject {
         [this](const QString& title, const QString& text) { informed_ << box(title, text); },
         [this](const QString& title, const QString& text) { warned_ << box(title, text); },
     };
+    window_->pop_up() = [this](QMenu& menu, const QPoint&) {
+      for (const QAction* action : menu.actions()) menus_ << action->text();
+      if (!menu.actions().isEmpty()) menu.actions()[0]->trigger();
+    };
     forget_messages();
+    menus_.clear();
   }
 
   void cleanup() { window_.reset(); }
@@ -295,6 +309,220 @@ class window_test : public QObject {
     QCOMPARE(counts_shown(), expected(font_a_counts));
   }
 
+  // Each of a row's three labels leads to its missing characters, by a
+  // double-click or by its one menu entry, but only while the counts shown
+  // are those of a font that was counted.
+  void missing_offered_after_count() {
+    const auto try_every_label = [this] {
+      for (int offset : {-1, 0, 1}) {
+        QLabel* label = row_label("gbk", offset);
+        QTest::mouseDClick(label, Qt::LeftButton);
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(1, 1),
+                               label->mapToGlobal(QPoint(1, 1)));
+        QApplication::sendEvent(label, &menu);
+      }
+    };
+    try_every_label();
+    QCOMPARE(menus_, QStringList{});
+    QCOMPARE(missing_windows().size(), std::size_t{0});
+    QCOMPARE(row_label("gbk", 0)->toolTip(), QString());
+
+    open(font_path("B.ttf"));
+    try_every_label();
+    QCOMPARE(menus_, QStringList(3, p_.menu_entry));
+    QCOMPARE(missing_windows().size(), std::size_t{6});
+    QVERIFY(!row_label("gbk", 0)->toolTip().isEmpty());
+    for (auto* window : missing_windows()) delete window;
+
+    open(font_path("broken.ttf"));
+    try_every_label();
+    QCOMPARE(menus_.size(), 3);
+    QCOMPARE(missing_windows().size(), std::size_t{0});
+    QCOMPARE(row_label("gbk", 0)->toolTip(), QString());
+  }
+
+  void missing_list_data() {
+    QTest::addColumn<QString>("font");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("missing");
+    QTest::addColumn<int>("countable");
+    QTest::addColumn<QString>("first");
+    QTest::newRow("set") << "B.ttf"
+                         << "gbk" << 2 << 3 << "U+4E01";
+    QTest::newRow("gb18030") << "B.ttf"
+                             << "gb18030" << 27578 << 27581 << "U+3402";
+    QTest::newRow("block") << "B.ttf"
+                           << "ext-a" << 6590 << 6592 << "U+3402";
+    QTest::newRow("largest block") << "B.ttf"
+                                   << "ext-b" << 42718 << 42718 << "U+20000";
+    QTest::newRow("nothing missing") << "counted.ttf"
+                                     << "gb2312" << 0 << 1 << "";
+  }
+  void missing_list() {
+    QFETCH(QString, font);
+    QFETCH(QString, key);
+    QFETCH(int, missing);
+    QFETCH(int, countable);
+    QFETCH(QString, first);
+    open(font_path(font));
+    missing_window* window = open_missing(key.toStdString());
+    QVERIFY(window);
+    QVERIFY(window->isWindow() && !window->isModal());
+    QCOMPARE(window->windowTitle(),
+             p_.missing_title.arg(p_.row_names.at(key.toStdString()), QString::number(missing)));
+    const QStringList texts = texts_in(window);
+    QVERIFY2(texts.contains(p_.missing_summary.arg(missing).arg(countable)),
+             qPrintable(texts.join('|')));
+    QVERIFY(texts.contains(p_.copy) && texts.contains(p_.save) && texts.contains(p_.close));
+    const auto* view = window->findChild<QListView*>();
+    if (missing == 0) {
+      QVERIFY(!view);
+      QVERIFY(texts.contains(p_.nothing_missing));
+    } else {
+      QVERIFY(view);
+      QCOMPARE(view->model()->rowCount(), missing);
+      QCOMPARE(view->model()->index(0, 0).data(Qt::ToolTipRole).toString(), first);
+    }
+    // One view draws the characters, never a widget each.
+    QVERIFY(window->findChildren<QWidget*>().size() < 30);
+  }
+
+  void copy_takes_selection_or_all() {
+    open(font_path("B.ttf"));
+    missing_window* window = open_missing("gbk");
+    QVERIFY(window);
+    QStringList copied;
+    window->seams().copy_text = [&](const QString& text) { copied << text; };
+    button(window, p_.copy)->click();
+    auto* view = window->findChild<QListView*>();
+    view->selectionModel()->select(view->model()->index(1, 0), QItemSelectionModel::Select);
+    button(window, p_.copy)->click();
+    QCOMPARE(copied, (QStringList{"丁\n七\n", "七\n"}));
+  }
+
+  // Save writes what korvasto-cli --missing prints for the same font and lists.
+  void save_matches_cli_data() {
+    QTest::addColumn<QString>("key");
+    QTest::newRow("set") << "gbk";
+    QTest::newRow("gb18030") << "gb18030";
+    QTest::newRow("block") << "compat";
+  }
+  void save_matches_cli() {
+    QFETCH(QString, key);
+    open(font_path("B.ttf"));
+    missing_window* window = open_missing(key.toStdString());
+    QVERIFY(window);
+    const QString saved = fonts_.filePath(key + "-saved.txt");
+    std::vector<file_request> asked;
+    window->seams().choose_save_file = [&](const file_request& request) {
+      asked.push_back(request);
+      return saved;
+    };
+    window->seams().warn = [this](const QString& title, const QString& text) {
+      warned_ << box(title, text);
+    };
+    button(window, p_.save)->click();
+    QCOMPARE(asked.size(), std::size_t{1});
+    QVERIFY(asked[0].directory.endsWith(key + "-missing.txt"));
+    QCOMPARE(warned_, QStringList{});
+
+    const auto cli =
+        run_cli(fresh_directory("gui-save"), {"--lists", lists_.path().toStdString(), "--missing",
+                                              key.toStdString(), font_path("B.ttf").toStdString()});
+    QCOMPARE(cli.exit_code, 0);
+    QVERIFY(!cli.out.empty());
+    QVERIFY(read_text(to_path(saved)) == cli.out);
+  }
+
+  void failed_save_is_reported() {
+    open(font_path("B.ttf"));
+    missing_window* window = open_missing("gbk");
+    QVERIFY(window);
+    const QString path = font_path("folder.ttf");  // a folder
+    window->seams().choose_save_file = [&](const file_request&) { return path; };
+    window->seams().warn = [this](const QString& title, const QString& text) {
+      warned_ << box(title, text);
+    };
+    button(window, p_.save)->click();
+    QCOMPARE(warned_.size(), 1);
+    QVERIFY2(warned_[0].startsWith(box(p_.error_title, "")) && warned_[0].contains(path),
+             qPrintable(warned_[0]));
+  }
+
+  // The answer is that of the font counted, whatever became of its file, and
+  // a later count leaves a window already open as it was.
+  void missing_of_the_counted_font() {
+    const QString gone = font_path("gone.ttf");
+    write_file(to_path(gone), font_b());
+    open(gone);
+    std::filesystem::remove(to_path(gone));
+    missing_window* window = open_missing("gbk");
+    QVERIFY(window);
+    const QString title = window->windowTitle();
+    QCOMPARE(window->findChild<QListView*>()->model()->rowCount(), 2);
+
+    open(font_path("counted.ttf"));
+    QCOMPARE(window->windowTitle(), title);
+    QCOMPARE(window->findChild<QListView*>()->model()->rowCount(), 2);
+  }
+
+  // A dropped file goes the way of a chosen one, without the dialog; what
+  // is not one local file is refused and changes nothing.
+  void drop_data() {
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QString>("outcome");
+    QTest::newRow("one font") << QStringList{"B.ttf"} << "counted";
+    QTest::newRow("refused name") << QStringList{"A.ttc"} << "refused name";
+    QTest::newRow("broken font") << QStringList{"broken.ttf"} << "failed";
+    QTest::newRow("two fonts") << QStringList{"B.ttf", "counted.ttf"} << "refused drop";
+    QTest::newRow("not a local file") << QStringList{"sftp://server/B.ttf"} << "refused drop";
+    QTest::newRow("no file") << QStringList{} << "refused drop";
+  }
+  void drop() {
+    QFETCH(QStringList, names);
+    QFETCH(QString, outcome);
+    open(font_path("counted.ttf"));
+    forget_messages();
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString& name : names) {
+      urls << (name.contains(':') ? QUrl(name) : QUrl::fromLocalFile(font_path(name)));
+    }
+    if (urls.isEmpty()) {
+      data.setText("B.ttf");
+    } else {
+      data.setUrls(urls);
+    }
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
+                          Qt::NoModifier);
+    QApplication::sendEvent(window_.get(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
+                    Qt::NoModifier);
+    QApplication::sendEvent(window_.get(), &drop);
+    QCOMPARE(drop.dropAction(), Qt::CopyAction);
+    QCoreApplication::processEvents();
+
+    QCOMPARE(requests_.size(), std::size_t{0});
+    if (outcome == "counted") {
+      QCOMPARE(informed_, QStringList{box("Progress", "Loaded file: " + font_path("B.ttf"))});
+      QCOMPARE(warned_, QStringList{});
+      QCOMPARE(name_shown(), p_.name_prefix + "B.ttf");
+      QCOMPARE(counts_shown(), expected(font_b_counts));
+      return;
+    }
+    QCOMPARE(counts_shown(), expected(font_a_counts));
+    QCOMPARE(warned_.size(), 1);
+    if (outcome == "failed") {
+      QVERIFY(warned_[0].startsWith(box(p_.error_title, p_.not_counted)));
+      QCOMPARE(name_shown(), p_.no_font);
+      return;
+    }
+    QCOMPARE(warned_, QStringList{box(p_.error_title, p_.not_a_font)});
+    QCOMPARE(informed_, QStringList{});
+    QCOMPARE(name_shown(), outcome == "refused name" ? p_.no_font : p_.name_prefix + "counted.ttf");
+  }
+
  private:
   QGridLayout& grid() { return *qobject_cast<QGridLayout*>(window_->layout()); }
 
@@ -310,6 +538,48 @@ class window_test : public QObject {
   }
 
   QString name_shown() { return shown_at(p_.name_cell); }
+
+  // The name (-1), count (0) or size (1) label of a set or block row.
+  QLabel* row_label(const std::string& key, int offset) {
+    // Laid out, so that a click lands on the label it is meant for.
+    window_->show();
+    if (!QTest::qWaitForWindowExposed(window_.get())) qWarning("the window is not shown");
+    const QPoint cell = p_.count_cells.at(key);
+    return qobject_cast<QLabel*>(grid().itemAtPosition(cell.y(), cell.x() + offset)->widget());
+  }
+
+  std::vector<missing_window*> missing_windows() const {
+    std::vector<missing_window*> windows;
+    for (QObject* child : window_->children()) {
+      if (auto* window = dynamic_cast<missing_window*>(child)) windows.push_back(window);
+    }
+    return windows;
+  }
+
+  // Double-clicks the row's count and returns the one window that opens.
+  missing_window* open_missing(const std::string& key) {
+    const auto before = missing_windows().size();
+    QTest::mouseDClick(row_label(key, 0), Qt::LeftButton);
+    const auto windows = missing_windows();
+    return windows.size() == before + 1 ? windows.back() : nullptr;
+  }
+
+  static QStringList texts_in(const QWidget* window) {
+    QStringList texts;
+    for (const auto* widget : window->findChildren<QWidget*>()) {
+      if (qobject_cast<const QLabel*>(widget) || qobject_cast<const QAbstractButton*>(widget)) {
+        texts << text_of(widget);
+      }
+    }
+    return texts;
+  }
+
+  static QPushButton* button(const QWidget* window, const QString& text) {
+    for (auto* push : window->findChildren<QPushButton*>()) {
+      if (push->text() == text) return push;
+    }
+    return nullptr;
+  }
 
   QStringList counts_shown() {
     QStringList shown;
@@ -363,6 +633,7 @@ class window_test : public QObject {
   std::vector<file_request> requests_;
   QStringList informed_;
   QStringList warned_;
+  QStringList menus_;  // the entries of every pop-up menu shown
 };
 
 int main(int argc, char* argv[]) {
