@@ -9,6 +9,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QStandardPaths>
+#include <cstdlib>
 #include <exception>
 #include <stdexcept>
 #include <string>

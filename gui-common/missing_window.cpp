@@ -15,17 +15,15 @@
 #include "gui-common/qt_text.h"
 
 namespace korvasto {
-namespace {
-
-constexpr int glyph_pixels = 24;
-constexpr int cell_pixels = 40;
 
 // The missing characters as items of a list: the view asks only for those it
 // draws, so the window's cost does not grow with one widget per character.
 class missing_model : public QAbstractListModel {
  public:
-  missing_model(const std::vector<char_code>& codes, QObject* parent)
-      : QAbstractListModel(parent), codes_(codes) {}
+  missing_model(std::vector<char_code> codes, QObject* parent)
+      : QAbstractListModel(parent), codes_(std::move(codes)) {}
+
+  const std::vector<char_code>& codes() const { return codes_; }
 
   int rowCount(const QModelIndex& parent) const override {
     return parent.isValid() ? 0 : static_cast<int>(codes_.size());
@@ -47,8 +45,13 @@ class missing_model : public QAbstractListModel {
   }
 
  private:
-  const std::vector<char_code>& codes_;  // the window's, which outlives the model
+  std::vector<char_code> codes_;
 };
+
+namespace {
+
+constexpr int glyph_pixels = 24;
+constexpr int cell_pixels = 40;
 
 QString suggested_file(std::string_view key) {
   QString folder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
@@ -70,7 +73,7 @@ missing_window::missing_window(const QString& row_name, std::string_view key,
                                const missing_texts& texts, const QString& error_title,
                                QWidget* owner)
     : QWidget(owner, Qt::Window),
-      missing_(std::move(missing)),
+      missing_(new missing_model(std::move(missing), this)),
       key_(key),
       save_title_(texts.save_title),
       save_filters_(texts.save_filters),
@@ -78,12 +81,13 @@ missing_window::missing_window(const QString& row_name, std::string_view key,
       not_saved_(texts.not_saved),
       seams_(modal_missing_seams(this)) {
   setAttribute(Qt::WA_DeleteOnClose);
-  const QString number = QString::number(missing_.size());
+  const auto& codes = missing_->codes();
+  const QString number = QString::number(codes.size());
   setWindowTitle(texts.title.arg(row_name, number));
   resize(560, 480);
 
   auto* layout = new QVBoxLayout(this);
-  if (missing_.empty()) {
+  if (codes.empty()) {
     auto* none = new QLabel(texts.nothing_missing, this);
     none->setAlignment(Qt::AlignCenter);
     layout->addWidget(none, 1);
@@ -104,7 +108,7 @@ missing_window::missing_window(const QString& row_name, std::string_view key,
     QFont glyphs = grid_->font();
     glyphs.setPixelSize(glyph_pixels);
     grid_->setFont(glyphs);
-    grid_->setModel(new missing_model(missing_, grid_));
+    grid_->setModel(missing_);
     layout->addWidget(grid_, 1);
   }
   layout->addWidget(new QLabel(texts.summary.arg(number, QString::number(countable)), this));
@@ -117,8 +121,8 @@ missing_window::missing_window(const QString& row_name, std::string_view key,
     buttons->addWidget(push);
     return push;
   };
-  button(texts.copy, [this] { copy(); })->setEnabled(!missing_.empty());
-  button(texts.save, [this] { save(); })->setEnabled(!missing_.empty());
+  button(texts.copy, [this] { copy(); })->setEnabled(!codes.empty());
+  button(texts.save, [this] { save(); })->setEnabled(!codes.empty());
   button(texts.close, [this] { close(); })->setDefault(true);
   layout->addLayout(buttons);
 }
@@ -132,13 +136,13 @@ std::vector<char_code> missing_window::selected() const {
   std::sort(rows.begin(), rows.end());
   std::vector<char_code> codes;
   codes.reserve(rows.size());
-  for (const int row : rows) codes.push_back(missing_[static_cast<std::size_t>(row)]);
+  for (const int row : rows) codes.push_back(missing_->codes()[static_cast<std::size_t>(row)]);
   return codes;
 }
 
 void missing_window::copy() {
   const auto chosen = selected();
-  seams_.copy_text(from_utf8(missing_lines(chosen.empty() ? missing_ : chosen)));
+  seams_.copy_text(from_utf8(missing_lines(chosen.empty() ? missing_->codes() : chosen)));
 }
 
 void missing_window::save() {
@@ -146,7 +150,7 @@ void missing_window::save() {
   if (path.isEmpty()) return;
   // A failed write leaves an earlier file of that name as it was.
   QSaveFile file(path);
-  const std::string text = missing_lines(missing_);
+  const std::string text = missing_lines(missing_->codes());
   const bool saved = file.open(QIODevice::WriteOnly) &&
                      file.write(text.data(), static_cast<qint64>(text.size())) ==
                          static_cast<qint64>(text.size()) &&

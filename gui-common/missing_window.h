@@ -16,6 +16,8 @@ class QListView;
 
 namespace korvasto {
 
+class missing_model;
+
 // The texts of the missing-characters window and of the way to it, in one
 // window's language.
 struct missing_texts {
@@ -52,7 +54,7 @@ class missing_window : public QWidget {
   void copy();
   void save();
 
-  std::vector<char_code> missing_;
+  missing_model* missing_;  // holds the codes; a child of the window
   std::string key_;
   QString save_title_;
   QStringList save_filters_;
