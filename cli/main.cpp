@@ -14,6 +14,7 @@
 #include <unistd.h>
 #endif
 
+#include "cli/list_folder.h"
 #include "cli/options.h"
 #include "cli/report.h"
 #include "cli/terminal_text.h"
@@ -102,7 +103,7 @@ void report_file(const std::filesystem::path& font, const cli::options& opts,
 
 int run(const cli::options& opts) {
   // Read once for the whole run.
-  const auto lists = load_character_lists(opts.lists);
+  const auto lists = cli::load_lists(cli::find_list_folder(opts.lists));
   if (opts.form == cli::output_form::csv && !opts.missing) emit(cli::csv_header());
   progress_line progress(opts.fonts.size() > 1 && isatty(fileno(stderr)));
   bool failed = false;
@@ -143,7 +144,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (opts.help || opts.version) {
-    emit(opts.help ? cli::help_text() : version_text);
+    emit(opts.help ? cli::help_text() + cli::list_folder_line(cli::find_list_folder(opts.lists))
+                   : version_text);
     return 0;
   }
   try {

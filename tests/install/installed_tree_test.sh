@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary DESTDIR, checks what went where, and
+# runs the installed korvasto-cli from an unrelated folder without --lists:
+# its counts must be those of the built one reading the source tree's lists.
+#   installed_tree_test.sh BUILD SOURCE BUILT_CLI PREFIX BINDIR LISTSDIR DATADIR DOCDIR PROGRAM...
+set -euo pipefail
+build=$1 source=$2 built_cli=$3 prefix=$4 bindir=$5 listdir=$6 datadir=$7 docdir=$8
+shift 8
+font=/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf
+[ -f "$font" ] || {
+  echo "SKIP: $font is missing (fonts-droid-fallback)"
+  exit 77
+}
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+DESTDIR=$tmp/root cmake --install "$build" >"$tmp/install.log" || {
+  cat "$tmp/install.log"
+  fail "cmake --install"
+}
+root=$tmp/root$prefix
+
+for program in "$@"; do
+  [ -x "$root/$bindir/$program" ] || fail "$bindir/$program is not installed"
+done
+for list in "$source"/lists/*-han.txt; do
+  cmp "$list" "$root/$listdir/$(basename "$list")" || fail "$listdir holds no copy of $list"
+done
+for doc in README.md LICENSE copyright changelog.gz; do
+  [ -f "$root/$docdir/$doc" ] || fail "$docdir/$doc is not installed"
+done
+for window in korvasto-zh korvasto-en; do
+  [[ " $* " == *" $window "* ]] || continue
+  entry=$root/$datadir/applications/$window.desktop
+  grep -qx "Path=$prefix/$listdir" "$entry" || fail "$entry does not start $window in the lists"
+  grep -qx "Exec=$prefix/$bindir/$window" "$entry" || fail "$entry does not start $window"
+  [ -f "$root/$datadir/icons/hicolor/scalable/apps/korvasto.svg" ] || fail "no icon"
+done
+
+mkdir "$tmp/elsewhere"
+cd "$tmp/elsewhere"
+"$root/$bindir/korvasto-cli" --csv "$font" >installed.csv || fail "the installed korvasto-cli failed"
+(cd "$source/lists" && "$built_cli" --csv "$font") >source.csv
+cmp installed.csv source.csv || fail "counts differ: $(cat installed.csv source.csv)"
+echo "PASS: $(tail -n 1 installed.csv)"
