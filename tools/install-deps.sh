@@ -9,6 +9,7 @@ packages=(
   googletest libgtest-dev libbenchmark-dev
   python3 python3-fonttools unicode-data
   fonts-droid-fallback
+  dpkg-dev desktop-file-utils
 )
 [ "${KORVASTO_EXTRA_PACKAGES:-}" ] && read -r -a extra <<<"$KORVASTO_EXTRA_PACKAGES" && packages+=("${extra[@]}")
 
