@@ -102,18 +102,22 @@ list_folder find_list_folder(const fs::path& given, const fs::path& installed) {
 }
 
 std::string list_folder_line(const list_folder& folder) {
+  std::string where;
   switch (folder.origin) {
     case list_origin::given:
-      return "This run reads the lists from " + path_text(folder.dir) + " (given with --lists).\n";
+      where = "this run reads them from " + path_text(folder.dir) + " (given with --lists)";
+      break;
     case list_origin::working_directory:
-      return "This run reads the lists from " + working_directory_text() + ".\n";
+      where = "this run reads them from " + working_directory_text();
+      break;
     case list_origin::installed:
-      return "This run reads the lists from this install's folder, " + path_text(folder.dir) +
-             ".\n";
+      where = "this run reads them from this install's folder, " + path_text(folder.dir);
+      break;
     case list_origin::not_found:
+      where = "this run finds none: " + first_list() + " is " + not_found_text(folder);
       break;
   }
-  return "This run finds no lists: " + first_list() + " is " + not_found_text(folder) + ".\n";
+  return "Lists:\n  " + where + "\n";
 }
 
 character_lists load_lists(const list_folder& folder) {

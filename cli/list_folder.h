@@ -30,7 +30,7 @@ std::filesystem::path installed_list_folder();
 list_folder find_list_folder(const std::filesystem::path& given,
                              const std::filesystem::path& installed = installed_list_folder());
 
-// One line for --help: the folder this run would read the lists from.
+// The end of --help: the folder this run would read the lists from.
 std::string list_folder_line(const list_folder& folder);
 
 // Reads the nine lists from `folder`. Throws file_error; when the folder was

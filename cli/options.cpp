@@ -44,7 +44,7 @@ std::string usage_text() {
          "the fonts map. Reads TrueType/OpenType fonts, collections, WOFF and WOFF2.\n"
          "  --lists DIR    read the nine *-han.txt character lists from DIR (default:\n"
          "                 the working directory when they are there, else the\n"
-         "                 install's; the last line says which this run reads)\n"
+         "                 install's; --help ends with the one this run reads)\n"
          "  --json         one JSON object per face, one per line\n"
          "  --csv          a header row, then one row of counts per face\n"
          "  --index N      count only face N of each file (0 is the first)\n"

@@ -30,7 +30,8 @@ expect() {
 
 # Elsewhere: the install's lists. All nine are read before the font.
 cd "$tmp/elsewhere"
-expect 0 "This run reads the lists from this install's folder, $installed." --help
+expect 0 "Lists:
+  this run reads them from this install's folder, $installed" --help
 expect 1 "korvasto-cli: none.ttf: cannot open" none.ttf
 mv "$installed/big5-han.txt" "$tmp/big5-han.txt"
 expect 1 "korvasto-cli: $installed/big5-han.txt: cannot open: No such file or directory \
@@ -40,10 +41,12 @@ mv "$tmp/big5-han.txt" "$installed/big5-han.txt"
 # A working directory with the first list wins, though the rest are missing.
 cd "$tmp/own"
 cp "$lists/gb2312-han.txt" .
-expect 0 "This run reads the lists from the working directory $tmp/own." --help
+expect 0 "Lists:
+  this run reads them from the working directory $tmp/own" --help
 expect 1 "korvasto-cli: gb12345-han.txt: cannot open: No such file or directory \
 (looked in the working directory $tmp/own; --lists DIR names another folder)" none.ttf
-expect 0 "This run reads the lists from $installed (given with --lists)." --lists "$installed" --help
+expect 0 "Lists:
+  this run reads them from $installed (given with --lists)" --lists "$installed" --help
 expect 1 "korvasto-cli: none.ttf: cannot open" --lists "$installed" none.ttf
 
 # Neither: both folders and --lists are named.
@@ -51,5 +54,6 @@ cd "$tmp/elsewhere"
 rm "$installed/gb2312-han.txt"
 expect 1 "korvasto-cli: gb2312-han.txt: not in the working directory $tmp/elsewhere nor in \
 $installed; name the lists' folder with --lists DIR" none.ttf
-expect 0 "This run finds no lists: gb2312-han.txt is not in the working directory" --help
+expect 0 "Lists:
+  this run finds none: gb2312-han.txt is not in the working directory" --help
 echo "PASS"
