@@ -38,7 +38,8 @@ std::vector<cmap_record> read_cmap_records(const table_reader& table) {
     if (!platform || !encoding || !offset) break;
     cmap_record record{static_cast<std::uint16_t>(*platform), static_cast<std::uint16_t>(*encoding),
                        *offset, std::nullopt, std::nullopt};
-    if (const auto format = read_be(table, *offset, 2)) {
+    // Offset 0 is the table's own header, no subtable.
+    if (const auto format = *offset == 0 ? std::nullopt : read_be(table, *offset, 2)) {
       record.format = static_cast<std::uint16_t>(*format);
       auto& language = record.language;
       switch (*format) {

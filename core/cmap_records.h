@@ -15,7 +15,7 @@ struct cmap_record {
   std::uint16_t platform = 0;
   std::uint16_t encoding = 0;
   std::uint32_t offset = 0;
-  // Nothing when the offset points past the table.
+  // Nothing when the offset points past the table, or is 0.
   std::optional<std::uint16_t> format;
   // The subtable's language field; nothing where the format has none.
   std::optional<std::uint32_t> language;

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <unordered_set>
 #include <vector>
 #include FT_FREETYPE_H
@@ -17,6 +18,7 @@
 #include "core/file_error.h"
 #include "core/freetype_error.h"
 #include "core/input_file.h"
+#include "core/subtable_match.h"
 
 namespace korvasto {
 namespace {
@@ -44,12 +46,6 @@ struct subtable {
   cmap_record record;
   FT_CharMap charmap;  // Null when FreeType dropped it as undecodable.
 };
-
-bool same_subtable(const cmap_record& record, FT_CharMap charmap) {
-  return record.format && charmap->platform_id == record.platform &&
-         charmap->encoding_id == record.encoding && FT_Get_CMap_Format(charmap) == *record.format &&
-         (!record.language || FT_Get_CMap_Language_ID(charmap) == *record.language);
-}
 
 // FreeType unpacks a whole WOFF file into one buffer, tables that are never
 // read included, sized by the header's totalSfntSize. zlib packs up to about
@@ -122,9 +118,10 @@ void open_face(open_font& font, long face_index) {
 // The records need only the table's header and the first bytes of each
 // subtable. FreeType holds the whole 'cmap' in memory already; a second copy
 // of it here doubled what a huge one costs.
-std::vector<cmap_record> cmap_records_of(FT_Face face) {
+// Nothing when the font has no 'cmap' table.
+std::optional<std::vector<cmap_record>> cmap_records_of(FT_Face face) {
   FT_ULong table_length = 0;
-  if (FT_Load_Sfnt_Table(face, TTAG_cmap, 0, nullptr, &table_length) != 0) return {};
+  if (FT_Load_Sfnt_Table(face, TTAG_cmap, 0, nullptr, &table_length) != 0) return std::nullopt;
   return read_cmap_records([&](std::size_t offset, std::span<std::uint8_t> out) {
     // FreeType reads on past the table's end without a word, into whatever
     // follows it in the file.
@@ -133,24 +130,6 @@ std::vector<cmap_record> cmap_records_of(FT_Face face) {
     return FT_Load_Sfnt_Table(face, TTAG_cmap, static_cast<FT_Long>(offset), out.data(), &length) ==
            0;
   });
-}
-
-// Pairs each stored record with FreeType's charmap for it. FreeType keeps the
-// stored order but leaves out records it could not decode, and adds charmaps
-// of its own (from glyph names, Adobe encodings) that report no format.
-std::vector<subtable> match_subtables(FT_Face face, const std::vector<cmap_record>& records) {
-  std::vector<FT_CharMap> decoded;
-  for (FT_Int i = 0; i < face->num_charmaps; ++i) {
-    if (FT_Get_CMap_Format(face->charmaps[i]) >= 0) decoded.push_back(face->charmaps[i]);
-  }
-  std::vector<subtable> subtables;
-  std::size_t next = 0;
-  for (const auto& record : records) {
-    FT_CharMap charmap = nullptr;
-    if (next < decoded.size() && same_subtable(record, decoded[next])) charmap = decoded[next++];
-    subtables.push_back({record, charmap});
-  }
-  return subtables;
 }
 
 }  // namespace
@@ -166,10 +145,19 @@ font_char_list font_import_face(const std::filesystem::path& path, long face_ind
   font->path = path;
   open_face(*font, face_index);
   const auto records = cmap_records_of(font->face.get());
-  if (font->face->num_charmaps == 0 || records.empty()) {
-    throw file_error(path, "the font has no 'cmap' table, or it cannot be decoded");
+  if (!records) throw file_error(path, "the font has no 'cmap' table");
+  if (records->empty()) throw file_error(path, "the font's 'cmap' table holds no subtables");
+  const auto charmaps = match_charmaps(font->library.get(), font->face.get(), *records);
+  for (std::size_t i = 0; i < records->size(); ++i) {
+    font->subtables.push_back({(*records)[i], charmaps[i]});
   }
-  font->subtables = match_subtables(font->face.get(), records);
+  if (std::none_of(charmaps.begin(), charmaps.end(), [](FT_CharMap c) { return c != nullptr; })) {
+    const auto others = records->size() - 1;
+    throw file_error(path, describe_subtable(1, records->front()) + " cannot be decoded, " +
+                               (others == 0 ? std::string("and the 'cmap' table holds no other")
+                                            : "nor can the other " + std::to_string(others) +
+                                                  " of the 'cmap' table"));
+  }
   return font_char_list(std::move(font));
 }
 

@@ -40,6 +40,21 @@ std::string error_of(F&& f) {
   return "";
 }
 
+// A format 4 subtable claiming more segments than it holds, which FreeType
+// refuses.
+bytes broken_format4() {
+  auto broken = testing::format4({{0x4E02, 1}});
+  broken[6] = 0xFF;
+  return broken;
+}
+
+// A subtable of format 7, which does not exist.
+bytes unknown_format() {
+  auto unknown = testing::format4({{0x41, 1}});
+  unknown[1] = 7;
+  return unknown;
+}
+
 struct subtable_case {
   std::string name;
   std::vector<cmap_entry> entries;
@@ -114,19 +129,30 @@ TEST(FontImport, RangeOverEveryCodeStopsAfterTheLastBlock) {
 }
 
 TEST(FontImport, AnUndecodableSubtableIsAnErrorNamingIt) {
-  bytes unknown_format = testing::format4({{0x41, 1}});
-  unknown_format[1] = 7;
-  for (const auto& broken : {bytes{}, unknown_format}) {
-    const auto font = font_import(
-        font_file("dropped", testing::font_with_cmap({{3, 1, testing::format4({{0x4E00, 1}})},
-                                                      {3, 10, broken},
-                                                      {0, 3, testing::format4({{0x4E01, 1}})}})));
+  struct dropped_case {
+    std::vector<cmap_entry> entries;
+    std::string named;
+  };
+  const bytes good = testing::format4({{0x4E01, 1}});
+  const std::vector<dropped_case> cases{
+      {{{3, 10, {}}, {0, 3, good}}, "subtable 2 (platform 3, encoding 10)"},
+      {{{3, 10, unknown_format()}, {0, 3, good}}, "subtable 2 (platform 3, encoding 10, format 7)"},
+      // The dropped record looks just like the kept one after it.
+      {{{3, 1, broken_format4()}, {3, 1, good}}, "subtable 2 (platform 3, encoding 1, format 4)"},
+      // Or like the kept one before it.
+      {{{3, 1, good}, {3, 1, broken_format4()}}, "subtable 3 (platform 3, encoding 1, format 4)"},
+  };
+  for (const auto& c : cases) {
+    auto entries = c.entries;
+    entries.insert(entries.begin(), {3, 1, testing::format4({{0x4E00, 1}})});
+    const auto font = font_import(font_file("dropped", testing::font_with_cmap(entries)));
     codes got;
     const auto error = error_of([&] { font([&](char_code c) { got.push_back(c); }); });
-    EXPECT_NE(error.find("dropped.ttf: 'cmap' subtable 2 (platform 3, encoding 10"),
+    EXPECT_NE(error.find("dropped.ttf: 'cmap' " + c.named + " cannot be decoded"),
               std::string::npos)
         << error;
-    EXPECT_EQ(got, codes{0x4E00});  // The error comes when the subtable is reached.
+    // The error comes when the subtable is reached.
+    EXPECT_EQ(got.size(), c.named.starts_with("subtable 2") ? 1u : 2u) << c.named;
   }
 }
 
@@ -139,8 +165,16 @@ TEST(FontImport, FilesThatGiveNoSubtablesFail) {
   const std::string text = "这不是字体\n";
   const std::vector<bad_case> cases{
       {"no-cmap", testing::font_with({}), "no 'cmap' table"},
-      {"cmap-cut", testing::font_with({{"cmap", bytes{0, 0}}}), "no 'cmap' table"},
-      {"cmap-empty", testing::font_with({{"cmap", testing::cmap_table({})}}), "no 'cmap' table"},
+      {"cmap-cut", testing::font_with({{"cmap", bytes{0, 0}}}), "'cmap' table holds no subtables"},
+      {"cmap-empty", testing::font_with({{"cmap", testing::cmap_table({})}}),
+       "'cmap' table holds no subtables"},
+      {"cmap-refused",
+       testing::font_with_cmap({{3, 1, broken_format4()}, {3, 10, {}}, {0, 3, unknown_format()}}),
+       ": 'cmap' subtable 1 (platform 3, encoding 1, format 4) cannot be decoded, nor can the "
+       "other 2 of the 'cmap' table"},
+      {"cmap-refused-one", testing::font_with_cmap({{0, 3, unknown_format()}}),
+       ": 'cmap' subtable 1 (platform 0, encoding 3, format 7) cannot be decoded, and the 'cmap' "
+       "table holds no other"},
       {"text", bytes(text.begin(), text.end()), "cannot be read as a font"},
       {"empty", {}, "cannot be read as a font"},
   };

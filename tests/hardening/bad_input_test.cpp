@@ -182,6 +182,8 @@ struct bad_input {
   std::string failing_file;
   // Counts when the input is valid, however strange.
   std::optional<counts> expected;
+  // What the error line must say after the file's name; empty: anything.
+  std::string reason = {};
 };
 
 std::ostream& operator<<(std::ostream& out, const bad_input& input) { return out << input.name; }
@@ -225,15 +227,21 @@ const std::vector<bad_input> bad_inputs{
        return "folder.ttf";
      },
      "folder.ttf",
-     {}},
-    {"FifoAsFont", [](const fs::path& dir) { return make_fifo(dir / "fifo.ttf"); }, "fifo.ttf", {}},
+     {},
+     "is a directory, not a regular file\n"},
+    {"FifoAsFont",
+     [](const fs::path& dir) { return make_fifo(dir / "fifo.ttf"); },
+     "fifo.ttf",
+     {},
+     "is a FIFO, not a regular file\n"},
     {"DeviceAsFont",
      [](const fs::path&) -> std::optional<std::string> {
        if (!fs::exists("/dev/zero")) return std::nullopt;
        return "/dev/zero";
      },
      "/dev/zero",
-     {}},
+     {},
+     "is a device, not a regular file\n"},
     {"TextNamedTtf",
      [](const fs::path& dir) {
        testing::write_file(dir / "font.ttf", std::string("中\n国\nnot a font at all\n"));
@@ -288,6 +296,26 @@ const std::vector<bad_input> bad_inputs{
        auto cmap = testing::cmap_table({{3, 1, testing::format4({{0x4E2D, 1}})},
                                         {3, 10, testing::format12({{0x4E00, 0x4E00, 1}})}});
        put32(cmap, 16, 0xFFFFFFF0);
+       return write_font(dir, testing::font_with({{"cmap", cmap}}));
+     },
+     "",
+     {}},
+    {"DroppedSubtableLikeTheKeptOneAfterIt",
+     // The error must name subtable 1, the one FreeType dropped.
+     [](const fs::path& dir) {
+       auto broken = testing::format4({{0x4E00, 1}});
+       broken[6] = 0xFF;  // More segments than it holds.
+       return write_font(
+           dir, testing::font_with_cmap({{3, 1, broken}, {3, 1, testing::format4({{0x4E2D, 1}})}}));
+     },
+     "",
+     {}},
+    {"CmapClaimingMoreRecordsThanItHolds",
+     // The records that fit are read, as FreeType reads them: here the
+     // subtable's own bytes, as a second record at offset 4.
+     [](const fs::path& dir) {
+       auto cmap = testing::cmap_table({{3, 1, testing::format4({{0x4E2D, 1}})}});
+       cmap[2] = cmap[3] = 0xFF;
        return write_font(dir, testing::font_with({{"cmap", cmap}}));
      },
      "",
@@ -402,7 +430,8 @@ const std::vector<bad_input> bad_inputs{
        return write_font(dir, plain_font());
      },
      "big5-han.txt",
-     {}},
+     {},
+     "is a FIFO, not a regular file\n"},
     {"MissingList",
      [](const fs::path& dir) {
        fs::remove(dir / "hkscs-han.txt");
@@ -433,7 +462,7 @@ TEST_P(BadInput, FailsCleanlyOrCountsRight) {
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_EQ(result.out, "");
   const auto file = input.failing_file.empty() ? *font : input.failing_file;
-  EXPECT_EQ(result.err.rfind("korvasto-cli: " + file + ": ", 0), 0u) << result.err;
+  EXPECT_EQ(result.err.rfind("korvasto-cli: " + file + ": " + input.reason, 0), 0u) << result.err;
   EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
   EXPECT_TRUE(result.err.ends_with("\n")) << result.err;
 }
