@@ -2,6 +2,7 @@
 // windows, for batch work and for checking the core on real fonts.
 #include <cstdio>
 #include <exception>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -76,28 +77,37 @@ void print_face(const cli::face_result& face, cli::output_form form, bool& print
 }
 
 // Prints each face of one file as soon as it is counted, and opens the next
-// only then: a collection of any size needs the memory of one member.
+// only then: a collection of any size needs the memory of one member. A
+// member that fails goes to `member_failed` and the next one is read, when
+// `--keep-going` asks for it; otherwise the error ends the file.
 void report_file(const std::filesystem::path& font, const cli::options& opts,
-                 const character_lists& lists, bool& printed) {
-  auto face = font_import_face(font, opts.index.value_or(0));
-  const long faces = opts.index ? 1 : face.face_count();
+                 const character_lists& lists, bool& printed,
+                 const std::function<void(const std::exception&)>& member_failed) {
+  const long faces = opts.index ? 1 : font_face_count(font);
   if (opts.missing) {
     if (faces != 1) {
       throw usage_failure("--missing works on one face, and " + path_text(font) + " holds " +
                           std::to_string(faces) + "; pick one with --index");
     }
     std::string out;
-    for (const auto code : missing_char(face, *opts.missing, lists)) {
+    for (const auto code :
+         missing_char(font_import_face(font, opts.index.value_or(0)), *opts.missing, lists)) {
       out += utf8_encode(code) + "\n";
     }
     emit(out);
     return;
   }
   for (long i = 0; i < faces; ++i) {
-    if (i > 0) face = font_import_face(font, i);
-    print_face({path_text(font), opts.index.value_or(i), face.face_count(), face.face_name(),
-                count_char(face, lists)},
-               opts.form, printed);
+    const long index = opts.index.value_or(i);
+    try {
+      const auto face = font_import_face(font, index);
+      print_face(
+          {path_text(font), index, face.face_count(), face.face_name(), count_char(face, lists)},
+          opts.form, printed);
+    } catch (const file_error& e) {
+      if (!opts.keep_going) throw;
+      member_failed(e);
+    }
   }
 }
 
@@ -108,20 +118,23 @@ int run(const cli::options& opts) {
   progress_line progress(opts.fonts.size() > 1 && isatty(fileno(stderr)));
   bool failed = false;
   bool printed = false;
+  const auto report_failure = [&](const std::exception& e) {
+    progress.clear();
+    std::fflush(stdout);
+    print_error(e.what());
+    failed = true;
+  };
   for (std::size_t i = 0; i < opts.fonts.size(); ++i) {
     const auto& font = opts.fonts[i];
     progress.show(i + 1, opts.fonts.size(), path_text(font));
     try {
-      report_file(font, opts, lists, printed);
+      report_file(font, opts, lists, printed, report_failure);
       std::fflush(stdout);
     } catch (const usage_failure&) {
       throw;
     } catch (const std::exception& e) {
-      progress.clear();
-      std::fflush(stdout);
-      print_error(e.what());
+      report_failure(e);
       if (!opts.keep_going) return 1;
-      failed = true;
     }
   }
   return failed || std::fflush(stdout) != 0 ? 1 : 0;

@@ -12,4 +12,9 @@ file_error::file_error(const std::filesystem::path& file, const std::string& rea
       file_(path_text(file)),
       reason_(reason) {}
 
+file_error::file_error(const std::filesystem::path& file, long face, const std::string& reason)
+    : std::runtime_error(path_text(file) + ", face " + std::to_string(face) + ": " + reason),
+      file_(path_text(file)),
+      reason_(reason) {}
+
 }  // namespace korvasto

@@ -1,5 +1,6 @@
 // The one kind of error the core raises: something about a named file (a font
-// or a character list) went wrong. what() reads "<file>: <reason>".
+// or a character list) went wrong. what() reads "<file>: <reason>", or
+// "<file>, face N: <reason>" about a member of a collection.
 #pragma once
 
 #include <filesystem>
@@ -14,6 +15,8 @@ std::string path_text(const std::filesystem::path& path);
 class file_error : public std::runtime_error {
  public:
   file_error(const std::filesystem::path& file, const std::string& reason);
+  // About one face of a collection: what() reads "<file>, face N: <reason>".
+  file_error(const std::filesystem::path& file, long face, const std::string& reason);
 
   const std::string& file() const { return file_; }
   const std::string& reason() const { return reason_; }

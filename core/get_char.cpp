@@ -70,16 +70,24 @@ void check_woff_size(std::FILE* file, std::uint64_t size, const std::filesystem:
 
 struct open_font {
   std::filesystem::path path;
+  // The face's position when the file is a collection, for the errors to
+  // name it.
+  std::optional<long> member;
   input_file file;
   FT_StreamRec stream{};
   std::unique_ptr<FT_LibraryRec_, library_closer> library;
   std::unique_ptr<FT_FaceRec_, face_closer> face;  // Goes before the library and the file.
   std::vector<subtable> subtables;                 // Stored order.
+
+  file_error error(const std::string& reason) const {
+    return member ? file_error(path, *member, reason) : file_error(path, reason);
+  }
 };
 
 namespace {
 
-void open_face(open_font& font, long face_index) {
+// Opens the file and starts FreeType on it; `args` then opens faces.
+FT_Open_Args open_stream(open_font& font) {
   font.file = open_input(font.path);
   const auto size = file_size(font.file.get(), font.path);
   if (size > std::numeric_limits<unsigned long>::max()) {
@@ -99,20 +107,51 @@ void open_face(open_font& font, long face_index) {
   FT_Open_Args args{};
   args.flags = FT_OPEN_STREAM;
   args.stream = &font.stream;
+  return args;
+}
+
+// How many faces the file holds. Face index -1 asks FreeType, which reads no
+// more than member 0's table directory; when even that is broken, a
+// collection's header still tells, under FreeType's own bound (a member
+// takes at least 32 bytes). Nothing, and FreeType's reason in `error`, when
+// the file is no font at all.
+std::optional<long> count_faces(open_font& font, FT_Open_Args& args, FT_Error& error) {
   FT_Face face = nullptr;
-  if (const auto error = FT_Open_Face(library, &args, face_index, &face)) {
+  error = FT_Open_Face(font.library.get(), &args, -1, &face);
+  if (error == 0) {
+    const std::unique_ptr<FT_FaceRec_, face_closer> counted(face);
+    return counted->num_faces;
+  }
+  std::array<unsigned char, 12> header{};
+  if (!seek_to(font.file.get(), 0) ||
+      std::fread(header.data(), 1, header.size(), font.file.get()) != header.size() ||
+      std::memcmp(header.data(), "ttcf", 4) != 0) {
+    return std::nullopt;
+  }
+  std::uint32_t count = 0;
+  for (std::size_t i = 8; i < 12; ++i) count = (count << 8) | header[i];
+  if (count == 0 || count > font.stream.size / 32) return std::nullopt;
+  return static_cast<long>(count);
+}
+
+void open_face(open_font& font, long face_index) {
+  auto args = open_stream(font);
+  FT_Face face = nullptr;
+  if (const auto error = FT_Open_Face(font.library.get(), &args, face_index, &face)) {
     // Only now is it worth asking how many faces there are, to tell a face
     // that is not there from a broken one.
-    if (face_index > 0 && FT_Open_Face(library, &args, -1, &face) == 0) {
-      const std::unique_ptr<FT_FaceRec_, face_closer> counted(face);
-      if (face_index >= counted->num_faces) {
+    FT_Error count_error = 0;
+    if (const auto faces = count_faces(font, args, count_error)) {
+      if (face_index >= *faces) {
         throw file_error(font.path, "has no face " + std::to_string(face_index) + " (it holds " +
-                                        std::to_string(counted->num_faces) + ")");
+                                        std::to_string(*faces) + ")");
       }
+      if (*faces > 1) font.member = face_index;
     }
-    throw file_error(font.path, "cannot be read as a font: " + freetype_error_text(error));
+    throw font.error("cannot be read as a font: " + freetype_error_text(error));
   }
   font.face.reset(face);
+  if (face->num_faces > 1) font.member = face_index;
 }
 
 // The records need only the table's header and the first bytes of each
@@ -145,20 +184,29 @@ font_char_list font_import_face(const std::filesystem::path& path, long face_ind
   font->path = path;
   open_face(*font, face_index);
   const auto records = cmap_records_of(font->face.get());
-  if (!records) throw file_error(path, "the font has no 'cmap' table");
-  if (records->empty()) throw file_error(path, "the font's 'cmap' table holds no subtables");
+  if (!records) throw font->error("the font has no 'cmap' table");
+  if (records->empty()) throw font->error("the font's 'cmap' table holds no subtables");
   const auto charmaps = match_charmaps(font->library.get(), font->face.get(), *records);
   for (std::size_t i = 0; i < records->size(); ++i) {
     font->subtables.push_back({(*records)[i], charmaps[i]});
   }
   if (std::none_of(charmaps.begin(), charmaps.end(), [](FT_CharMap c) { return c != nullptr; })) {
     const auto others = records->size() - 1;
-    throw file_error(path, describe_subtable(1, records->front()) + " cannot be decoded, " +
-                               (others == 0 ? std::string("and the 'cmap' table holds no other")
-                                            : "nor can the other " + std::to_string(others) +
-                                                  " of the 'cmap' table"));
+    throw font->error(
+        describe_subtable(1, records->front()) + " cannot be decoded, " +
+        (others == 0 ? std::string("and the 'cmap' table holds no other")
+                     : "nor can the other " + std::to_string(others) + " of the 'cmap' table"));
   }
   return font_char_list(std::move(font));
+}
+
+long font_face_count(const std::filesystem::path& path) {
+  open_font font;
+  font.path = path;
+  auto args = open_stream(font);
+  FT_Error error = 0;
+  if (const auto faces = count_faces(font, args, error)) return *faces;
+  throw file_error(path, "cannot be read as a font: " + freetype_error_text(error));
 }
 
 long font_char_list::face_count() const { return font_->face->num_faces; }
@@ -187,12 +235,11 @@ void font_char_list::operator()(const code_sink& sink) const {
     // either, so this comes before the check for a dropped subtable.
     if (record.format == 14) continue;
     if (!charmap) {
-      throw file_error(font_->path, describe_subtable(i + 1, record) + " cannot be decoded");
+      throw font_->error(describe_subtable(i + 1, record) + " cannot be decoded");
     }
     if (!read_offsets.insert(record.offset).second) continue;
     if (const auto error = FT_Set_Charmap(face, charmap)) {
-      throw file_error(font_->path,
-                       describe_subtable(i + 1, record) + ": " + freetype_error_text(error));
+      throw font_->error(describe_subtable(i + 1, record) + ": " + freetype_error_text(error));
     }
     // Codes come in ascending order, so nothing after the last block code can
     // count; a range subtable may otherwise go on to 2^32.

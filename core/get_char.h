@@ -53,7 +53,13 @@ font_char_list font_import(const std::filesystem::path& path, const message_box&
 
 // Opens face `face_index` of the font at `path`, without a message. Reads
 // WOFF and WOFF2 files as well. Throws file_error as font_import does, and
-// when the file has no such face.
+// when the file has no such face. In a collection of more than one face the
+// error names the face ("<file>, face N: <reason>").
 font_char_list font_import_face(const std::filesystem::path& path, long face_index);
+
+// How many faces the file at `path` holds (1 for a plain font), even when
+// some of them, the first included, cannot be opened. Throws file_error when
+// the file cannot be read or is no font.
+long font_face_count(const std::filesystem::path& path);
 
 }  // namespace korvasto

@@ -156,6 +156,34 @@ TEST(Cli, AFailedFileStopsTheRunUnlessKeepGoing) {
   EXPECT_EQ(std::count(kept.err.begin(), kept.err.end(), '\n'), 1);
 }
 
+TEST(Cli, KeepGoingGoesOnWithTheNextMemberOfACollection) {
+  const auto dir = workspace("keep-going-members");
+  const auto good = testing::read_text(dir / "font.ttf");
+  const testing::bytes font(good.begin(), good.end());
+  // Member 0 or member 1 points past the end of the file.
+  for (const std::size_t broken : {0, 1}) {
+    auto trio = testing::collection({font, font, font});
+    trio.at(12 + 4 * broken) = 0x7F;
+    testing::write_file(dir / "trio.ttc", trio);
+    const auto face = "trio.ttc, face " + std::to_string(broken) + ": cannot be read as a font";
+
+    const auto stopped = run_cli(dir, {"--csv", "trio.ttc", "font.ttf"});
+    EXPECT_EQ(stopped.exit_code, 1);
+    EXPECT_EQ(lines_of(stopped.out).size(), 1 + broken);  // header, faces before
+    EXPECT_EQ(stopped.err.rfind("korvasto-cli: " + face, 0), 0u) << stopped.err;
+
+    const auto kept = run_cli(dir, {"--keep-going", "--csv", "trio.ttc", "font.ttf"});
+    EXPECT_EQ(kept.exit_code, 1);
+    const auto rows = lines_of(kept.out);
+    ASSERT_EQ(rows.size(), 4u) << kept.out;
+    EXPECT_EQ(rows[1].rfind(broken == 0 ? "trio.ttc,1," : "trio.ttc,0,", 0), 0u) << rows[1];
+    EXPECT_EQ(rows[2].rfind("trio.ttc,2,", 0), 0u) << rows[2];
+    EXPECT_EQ(rows[3].rfind("font.ttf,0,", 0), 0u) << rows[3];
+    EXPECT_EQ(kept.err.rfind("korvasto-cli: " + face, 0), 0u) << kept.err;
+    EXPECT_EQ(std::count(kept.err.begin(), kept.err.end(), '\n'), 1) << kept.err;
+  }
+}
+
 TEST(Cli, HelpNamesEveryOption) {
   const auto dir = workspace("help");
   const auto help = run_cli(dir, {"--help"});

@@ -229,6 +229,16 @@ const std::vector<bad_input> bad_inputs{
      "folder.ttf",
      {},
      "is a directory, not a regular file\n"},
+    {"CollectionWithItsFirstMemberPastTheEnd",
+     [](const fs::path& dir) {
+       auto pair = testing::collection({plain_font(), plain_font()});
+       put32(pair, 12, 0x7FFFFFF0);
+       testing::write_file(dir / "pair.ttc", pair);
+       return std::optional<std::string>("pair.ttc");
+     },
+     "pair.ttc, face 0",
+     {},
+     "cannot be read as a font: "},
     {"FifoAsFont",
      [](const fs::path& dir) { return make_fifo(dir / "fifo.ttf"); },
      "fifo.ttf",
