@@ -441,7 +441,7 @@ const std::vector<bad_input> bad_inputs{
      },
      "big5-han.txt",
      {},
-     "is a FIFO, not a regular file\n"},
+     "is a FIFO, not a regular file"},
     {"MissingList",
      [](const fs::path& dir) {
        fs::remove(dir / "hkscs-han.txt");
