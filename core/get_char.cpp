@@ -15,6 +15,7 @@
 
 #include "core/block_range.h"
 #include "core/cmap_records.h"
+#include "core/face_name.h"
 #include "core/file_error.h"
 #include "core/freetype_error.h"
 #include "core/input_file.h"
@@ -211,15 +212,7 @@ long font_face_count(const std::filesystem::path& path) {
 
 long font_char_list::face_count() const { return font_->face->num_faces; }
 
-std::string font_char_list::face_name() const {
-  const FT_Face face = font_->face.get();
-  std::string name = face->family_name ? face->family_name : "";
-  if (face->style_name && *face->style_name) {
-    if (!name.empty()) name += ' ';
-    name += face->style_name;
-  }
-  return name;
-}
+std::string font_char_list::face_name() const { return face_name_of(font_->face.get()); }
 
 void font_char_list::operator()(const code_sink& sink) const {
   FT_Face face = font_->face.get();

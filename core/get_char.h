@@ -37,7 +37,8 @@ class font_char_list {
   // collection.
   long face_count() const;
   // The face's family and style name as the font names them, e.g.
-  // "Noto Sans CJK SC Regular"; empty when the font names neither.
+  // "Noto Sans CJK SC Regular" or "宋体 常规"; empty when the font names
+  // neither. See face_name_of.
   std::string face_name() const;
 
  private:

@@ -62,4 +62,25 @@ std::string utf8_encode(std::uint32_t code) {
   return out;
 }
 
+std::string utf8_from_utf16be(std::span<const std::uint8_t> text) {
+  constexpr std::uint32_t replacement = 0xFFFD;
+  std::string out;
+  std::size_t i = 0;
+  const auto unit = [&](std::size_t at) -> std::uint32_t { return (text[at] << 8) | text[at + 1]; };
+  for (; i + 1 < text.size(); i += 2) {
+    const auto first = unit(i);
+    if (first >= 0xD800 && first <= 0xDBFF && i + 3 < text.size()) {
+      const auto second = unit(i + 2);
+      if (second >= 0xDC00 && second <= 0xDFFF) {
+        out += utf8_encode(0x10000 + ((first - 0xD800) << 10) + (second - 0xDC00));
+        i += 2;
+        continue;
+      }
+    }
+    out += utf8_encode(first >= 0xD800 && first <= 0xDFFF ? replacement : first);
+  }
+  if (i < text.size()) out += utf8_encode(replacement);
+  return out;
+}
+
 }  // namespace korvasto

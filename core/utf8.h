@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -30,5 +31,9 @@ std::optional<std::uint32_t> single_code_point(std::string_view text);
 
 // The UTF-8 form of a code point up to U+10FFFF (surrogates are not checked).
 std::string utf8_encode(std::uint32_t code);
+
+// UTF-16BE text as UTF-8, surrogate pairs joined. A lone surrogate and an odd
+// last byte become U+FFFD.
+std::string utf8_from_utf16be(std::span<const std::uint8_t> text);
 
 }  // namespace korvasto

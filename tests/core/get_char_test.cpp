@@ -120,6 +120,51 @@ INSTANTIATE_TEST_SUITE_P(
             {0x41, 0x42}}),
     [](const auto& info) { return info.param.name; });
 
+struct name_case {
+  std::string name;
+  std::vector<testing::name_entry> entries;
+  std::string expected;
+};
+
+class FaceNames : public ::testing::TestWithParam<name_case> {};
+
+TEST_P(FaceNames, ComeFromTheUnicodeNames) {
+  const auto font =
+      testing::font_with({{"cmap", testing::cmap_table({{3, 1, testing::format4({{0x4E00, 1}})}})},
+                          {"name", testing::name_table(GetParam().entries)}});
+  EXPECT_EQ(font_import(font_file("named", font)).face_name(), GetParam().expected);
+}
+
+constexpr std::uint16_t zh_cn = 0x0804, en_us = 0x0409, en_gb = 0x0809;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FaceNames,
+    ::testing::Values(
+        name_case{
+            "ChineseOnly", {{3, 1, zh_cn, 1, u"宋体"}, {3, 1, zh_cn, 2, u"常规"}}, "宋体 常规"},
+        name_case{"EnglishBeforeTheFirst",
+                  {{3, 1, zh_cn, 1, u"宋体"},
+                   {3, 1, en_gb, 1, u"Song GB"},
+                   {3, 1, en_us, 1, u"SimSun"},
+                   {3, 1, zh_cn, 2, u"常规"},
+                   {3, 1, en_gb, 2, u"Regular"}},
+                  "SimSun Regular"},
+        name_case{"TypographicNamesFirst",
+                  {{3, 1, en_us, 1, u"Noto Sans CJK SC Bold"},
+                   {3, 1, en_us, 2, u"Regular"},
+                   {3, 1, en_us, 16, u"Noto Sans CJK SC"},
+                   {3, 1, en_us, 17, u"Bold"}},
+                  "Noto Sans CJK SC Bold"},
+        // U+20000 as a surrogate pair; a lone surrogate is no character.
+        name_case{"SurrogatePairs",
+                  {{0, 4, 0, 1, u"\U00020000\U0002A6D6"}, {0, 4, 0, 2, {0xD800, u'x'}}},
+                  "\U00020000\U0002A6D6 \uFFFDx"},
+        // Big5 bytes are no UTF-16; the Macintosh name is FreeType's to read.
+        name_case{"NoUnicodeRecord",
+                  {{3, 4, 0x0404, 1, {0xA7BA, 0xC5E9}}, {1, 0, 0, 1, {0x4D61, 0x6300}}},
+                  "Mac"}),
+    [](const auto& info) { return info.param.name; });
+
 TEST(FontImport, RangeOverEveryCodeStopsAfterTheLastBlock) {
   // Code 0 is a real code here; the range would go on to 2^32 - 1.
   const auto got = codes_of("format13", {{3, 10, testing::format13({{0, 0xFFFFFFFF, 1}})}});

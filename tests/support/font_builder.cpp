@@ -219,25 +219,34 @@ bytes font_with_cmap(const std::vector<cmap_entry>& entries, std::uint16_t glyph
   return font_with({{"cmap", cmap_table(entries)}}, glyph_count);
 }
 
-bytes name_table(const std::string& family, const std::string& style) {
+bytes name_table(const std::vector<name_entry>& entries) {
   bytes out;
   put16(out, 0);
-  put16(out, 2);
-  put16(out, 6 + 2 * 12);
+  put16(out, static_cast<std::uint32_t>(entries.size()));
+  put16(out, static_cast<std::uint32_t>(6 + 12 * entries.size()));
   std::size_t offset = 0;
-  for (const auto& [id, text] : {std::pair{1, family}, std::pair{2, style}}) {
-    put16(out, 3);       // Windows
-    put16(out, 1);       // Unicode BMP
-    put16(out, 0x0409);  // English (United States)
-    put16(out, id);
-    put16(out, static_cast<std::uint32_t>(2 * text.size()));
+  for (const auto& e : entries) {
+    put16(out, e.platform);
+    put16(out, e.encoding);
+    put16(out, e.language);
+    put16(out, e.name_id);
+    put16(out, static_cast<std::uint32_t>(2 * e.text.size()));
     put16(out, static_cast<std::uint32_t>(offset));
-    offset += 2 * text.size();
+    offset += 2 * e.text.size();
   }
-  for (const auto& text : {family, style}) {
-    for (const char c : text) put16(out, static_cast<std::uint8_t>(c));
+  for (const auto& e : entries) {
+    for (const char16_t c : e.text) put16(out, c);
   }
   return out;
+}
+
+bytes name_table(const std::string& family, const std::string& style) {
+  const auto wide = [](const std::string& text) {
+    std::u16string out;
+    for (const char c : text) out.push_back(static_cast<std::uint8_t>(c));
+    return out;
+  };
+  return name_table({{3, 1, 0x0409, 1, wide(family)}, {3, 1, 0x0409, 2, wide(style)}});
 }
 
 bytes woff(const bytes& font) {

@@ -53,6 +53,15 @@ bytes font_with_cmap(const std::vector<cmap_entry>& entries, std::uint16_t glyph
 // A 'name' table naming the family and style (ASCII), for the Windows platform.
 bytes name_table(const std::string& family, const std::string& style);
 
+struct name_entry {
+  std::uint16_t platform;
+  std::uint16_t encoding;
+  std::uint16_t language;
+  std::uint16_t name_id;
+  std::u16string text;  // Stored as UTF-16BE, whatever the platform.
+};
+bytes name_table(const std::vector<name_entry>& entries);
+
 // The same font as a WOFF file, its tables stored uncompressed.
 bytes woff(const bytes& font);
 
