@@ -256,6 +256,14 @@ TEST(FontImport, OpensNonAsciiPaths) {
   EXPECT_EQ(read_all(font_import(path)), codes{0x4E00});
 }
 
+// tests/core/data/make_woff2.py made the file with fontTools; FreeType
+// unpacks it with brotli.
+TEST(FontImport, ReadsWoff2) {
+  const auto font = font_import(std::filesystem::path(KORVASTO_TEST_DATA) / "tiny.woff2");
+  EXPECT_EQ(read_all(font), (codes{0x3400, 0x4E2D, 0x56FD}));
+  EXPECT_EQ(font.face_name(), "Tiny WOFF2 Regular");
+}
+
 TEST(FontImport, CollectionsOpenTheirFirstMember) {
   const auto first = testing::font_with_cmap({{3, 1, testing::format4({{0x4E00, 1}})}});
   const auto second = testing::font_with_cmap({{3, 1, testing::format4({{0x4E01, 1}})}});
