@@ -275,14 +275,17 @@ TEST(Cli, TextEscapesControlCharactersInTheHeading) {
 #else
   const auto dir = workspace("terminal");
   const std::string name = "a\x1b[2Jb\nc\xFF.ttf";
-  fs::copy_file(dir / "font.ttf", dir / name);
+  testing::write_file(
+      dir / name,
+      testing::font_with({{"cmap", testing::cmap_table({{3, 1, testing::format4({{0x4E2D, 1}})}})},
+                          {"name", testing::name_table("Al\x1b[31mpha", "Regular")}}));
   const auto text = run_cli(dir, {name});
   ASSERT_EQ(text.exit_code, 0) << text.err;
-  EXPECT_EQ(lines_of(text.out).front(), "a\\x1b[2Jb\\x0ac\\xff.ttf: Alpha Regular");
-  EXPECT_EQ(run_cli(dir, {"--json", name})
-                .out.rfind("{\"font\": \"a\\u001b[2Jb\\u000ac\xEF\xBF\xBD.ttf\"", 0),
-            0u);
-  EXPECT_NE(run_cli(dir, {"--csv", name}).out.find("\n\"" + name + "\",0,Alpha Regular,"),
+  EXPECT_EQ(lines_of(text.out).front(), "a\\x1b[2Jb\\x0ac\\xff.ttf: Al\\x1b[31mpha Regular");
+  const auto json = run_cli(dir, {"--json", name}).out;
+  EXPECT_EQ(json.rfind("{\"font\": \"a\\u001b[2Jb\\u000ac\xEF\xBF\xBD.ttf\"", 0), 0u) << json;
+  EXPECT_TRUE(json.ends_with("\"name\": \"Al\\u001b[31mpha Regular\"}\n")) << json;
+  EXPECT_NE(run_cli(dir, {"--csv", name}).out.find("\n\"" + name + "\",0,Al\x1b[31mpha Regular,"),
             std::string::npos);
 #endif
 }
