@@ -2,10 +2,10 @@
 # Installs the build into a temporary DESTDIR, checks what went where, and
 # runs the installed korvasto-cli from an unrelated folder without --lists:
 # its counts must be those of the built one reading the source tree's lists.
-#   installed_tree_test.sh BUILD SOURCE BUILT_CLI PREFIX BINDIR LISTSDIR DATADIR DOCDIR PROGRAM...
+#   installed_tree_test.sh CMAKE BUILD SOURCE BUILT_CLI PREFIX BINDIR LISTSDIR DATADIR DOCDIR PROGRAM...
 set -euo pipefail
-build=$1 source=$2 built_cli=$3 prefix=$4 bindir=$5 listdir=$6 datadir=$7 docdir=$8
-shift 8
+cmake=$1 build=$2 source=$3 built_cli=$4 prefix=$5 bindir=$6 listdir=$7 datadir=$8 docdir=$9
+shift 9
 font=/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf
 [ -f "$font" ] || {
   echo "SKIP: $font is missing (fonts-droid-fallback)"
@@ -18,7 +18,7 @@ fail() {
   exit 1
 }
 
-DESTDIR=$tmp/root cmake --install "$build" >"$tmp/install.log" || {
+DESTDIR=$tmp/root "$cmake" --install "$build" >"$tmp/install.log" || {
   cat "$tmp/install.log"
   fail "cmake --install"
 }
