@@ -33,8 +33,9 @@ std::optional<std::string_view> uni_range_check(char_code code);
 std::string list_file_name(std::string_view set_key);
 
 // The entries of a character-list file, in file order: its lines, split at LF,
-// CRLF or a lone CR only, with nothing else trimmed (a byte-order mark stays
-// part of the first line). The file must be strict UTF-8.
+// CRLF or a lone CR only, with nothing else trimmed. One U+FEFF at the very
+// start of the file is a byte-order mark and dropped; any other U+FEFF stays.
+// The file must be strict UTF-8.
 // Throws file_error naming the file when it cannot be read or is not UTF-8.
 std::vector<std::string> load_sample_file(const std::filesystem::path& file);
 

@@ -1,80 +1,36 @@
 #include "core/list_file.h"
 
+#include <cstdio>
+#include <limits>
 #include <vector>
 
 #include "core/count_char.h"
 #include "core/file_error.h"
 #include "core/input_file.h"
-#include "core/utf8.h"
 
 namespace korvasto {
 
-std::optional<std::string> list_scanner::invalid() const {
-  return "not valid UTF-8 (line " + std::to_string(line_) + ", byte offset " +
-         std::to_string(offset_) + ")";
+std::string detail::invalid_utf8(std::uint64_t line, std::uint64_t offset) {
+  return "not valid UTF-8 (line " + std::to_string(line) + ", byte offset " +
+         std::to_string(offset) + ")";
 }
 
-void list_scanner::end_entry() {
-  sink_(entry_, !entry_cut_);
-  entry_.clear();
-  entry_cut_ = false;
-  entry_open_ = false;
-  ++line_;
+void list_file_failed(const std::filesystem::path& file, const std::string& reason) {
+  throw file_error(file, reason);
 }
 
-std::optional<std::string> list_scanner::feed(std::string_view bytes) {
-  for (const char ch : bytes) {
-    const auto byte = static_cast<unsigned char>(ch);
-    if (continuation_left_ > 0) {
-      if (byte < low_ || byte > high_) return invalid();
-      --continuation_left_;
-      low_ = 0x80;
-      high_ = 0xBF;
-    } else if (byte == '\n' || byte == '\r') {
-      // CRLF is one terminator: the LF after a CR ends nothing.
-      if (!(byte == '\n' && after_cr_)) end_entry();
-      after_cr_ = byte == '\r';
-      ++offset_;
-      continue;
-    } else if (byte >= 0x80) {
-      const auto lead = utf8_lead_byte(byte);
-      if (!lead) return invalid();
-      continuation_left_ = lead->continuation;
-      low_ = lead->low;
-      high_ = lead->high;
-    }
-    after_cr_ = false;
-    entry_open_ = true;
-    if (entry_.size() < limit_) {
-      entry_.push_back(ch);
-    } else {
-      entry_cut_ = true;
-    }
-    ++offset_;
-  }
-  return std::nullopt;
-}
-
-std::optional<std::string> list_scanner::finish() {
-  if (continuation_left_ > 0) return invalid();
-  if (entry_open_) end_entry();
-  return std::nullopt;
-}
-
-void scan_list_file(const std::filesystem::path& file, std::size_t entry_limit,
-                    const entry_sink& sink) {
+void read_list_chunks(const std::filesystem::path& file,
+                      const std::function<std::optional<std::string>(std::string_view)>& feed) {
   const auto input = open_input(file);
-  list_scanner scanner(entry_limit, sink);
   std::vector<char> buffer(1 << 16);
   for (;;) {
     const auto got = std::fread(buffer.data(), 1, buffer.size(), input.get());
     if (got == 0) {
       if (std::ferror(input.get())) throw file_error(file, "cannot read: " + last_error_text());
-      break;
+      return;
     }
-    if (auto error = scanner.feed({buffer.data(), got})) throw file_error(file, *error);
+    if (auto error = feed({buffer.data(), got})) throw file_error(file, *error);
   }
-  if (auto error = scanner.finish()) throw file_error(file, *error);
 }
 
 std::vector<std::string> load_sample_file(const std::filesystem::path& file) {

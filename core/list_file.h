@@ -1,16 +1,24 @@
 // Reading character-list files: strict UTF-8 text split into lines at LF, CRLF
 // or a lone CR. Streams, so a huge list costs no more memory than its longest
 // entry that the caller keeps.
+//
+// The scanner is a template over its sink so that the loader's handling of
+// each entry is inlined into the scan: every program start reads some 77,000
+// entries, and a call through std::function for each was a good part of it.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include "core/utf8.h"
 
 namespace korvasto {
 
@@ -18,38 +26,193 @@ namespace korvasto {
 // `entry` holds only its first bytes and `whole` is false.
 using entry_sink = std::function<void(std::string_view entry, bool whole)>;
 
+namespace detail {
+
+inline constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+
+// What each byte starts, looked up once a byte; `continuation` is -1 for a
+// byte that starts nothing.
+inline constexpr auto lead_of = [] {
+  std::array<utf8_lead, 256> leads{};
+  for (std::size_t byte = 0; byte < leads.size(); ++byte) {
+    leads[byte] = utf8_lead_byte(static_cast<unsigned char>(byte)).value_or(utf8_lead{-1, 0, 0});
+  }
+  return leads;
+}();
+
+std::string invalid_utf8(std::uint64_t line, std::uint64_t offset);
+
+}  // namespace detail
+
 // Splits bytes handed over in any chunking into entries and checks that they
-// are UTF-8. A failure is reported by `finish` or `feed` returning an error
-// text; the scanner is then spent.
-class list_scanner {
+// are UTF-8. One U+FEFF at the very start of the input is dropped (editors
+// write it as a byte-order mark; kept, it would spoil the first entry); any
+// other U+FEFF is text. A failure is reported by `finish` or `feed` returning
+// an error text; the scanner is then spent. `Sink` is called as
+// sink(std::string_view entry, bool whole), as an entry_sink is.
+template <typename Sink>
+class basic_list_scanner {
  public:
-  list_scanner(std::size_t entry_limit, entry_sink sink)
+  basic_list_scanner(std::size_t entry_limit, Sink sink)
       : limit_(entry_limit), sink_(std::move(sink)) {}
 
   // Takes the next bytes. Returns the reason when they are not UTF-8.
-  std::optional<std::string> feed(std::string_view bytes);
+  std::optional<std::string> feed(std::string_view bytes) {
+    if (at_start_) {
+      if (bytes.empty()) return std::nullopt;
+      const bool skipped = skip_byte_order_mark(bytes);
+      if (!skipped && bytes.empty()) return std::nullopt;  // a mark so far
+      at_start_ = false;
+      offset_ = mark_matched_;
+      if (!skipped) {
+        // Not a mark after all: the bytes held back are text.
+        offset_ = 0;
+        if (auto error = scan(detail::byte_order_mark.substr(0, mark_matched_))) return error;
+      }
+    }
+    return scan(bytes);
+  }
+
   // Ends the input (a last line without terminator is still an entry).
-  std::optional<std::string> finish();
+  std::optional<std::string> finish() {
+    if (at_start_ && mark_matched_ > 0) {
+      // The input ended inside what could have been a mark.
+      at_start_ = false;
+      if (auto error = scan(detail::byte_order_mark.substr(0, mark_matched_))) return error;
+    }
+    if (continuation_left_ > 0) return detail::invalid_utf8(line_, offset_);
+    if (entry_open_) end_entry({});
+    return std::nullopt;
+  }
 
  private:
-  std::optional<std::string> invalid() const;
-  void end_entry();
+  bool skip_byte_order_mark(std::string_view& bytes) {
+    while (!bytes.empty() && mark_matched_ < detail::byte_order_mark.size()) {
+      if (bytes.front() != detail::byte_order_mark[mark_matched_]) return false;
+      ++mark_matched_;
+      bytes.remove_prefix(1);
+    }
+    return mark_matched_ == detail::byte_order_mark.size();
+  }
+
+  void end_entry(std::string_view rest) {
+    if (held_) {
+      end_held_entry(rest);
+    } else {
+      // The whole entry lies in this feed: handed over where it is.
+      sink_(std::string_view(rest.data(), std::min(rest.size(), limit_)), rest.size() <= limit_);
+    }
+    entry_open_ = false;
+    ++line_;
+  }
+
+  // Ends an entry begun in an earlier feed (or cut at the limit).
+  void end_held_entry(std::string_view rest) {
+    const auto room = limit_ - entry_.size();
+    entry_.append(rest.substr(0, room));
+    sink_(std::string_view(entry_), !entry_cut_ && rest.size() <= room);
+    entry_.clear();
+    entry_cut_ = false;
+    held_ = false;
+  }
+
+  std::optional<std::string> scan(std::string_view bytes) {
+    const char* const from = bytes.data();
+    const char* const to = from + bytes.size();
+    const auto byte_at = [](const char* at) { return static_cast<unsigned char>(*at); };
+    const auto error_at = [&](const char* at) {
+      return detail::invalid_utf8(line_, offset_ + static_cast<std::uint64_t>(at - from));
+    };
+    const char* p = from;
+    const char* entry_start = from;
+    while (p < to) {
+      if (continuation_left_ > 0) {
+        // A character cut by the end of the previous feed.
+        if (byte_at(p) < low_ || byte_at(p) > high_) return error_at(p);
+        --continuation_left_;
+        low_ = 0x80;
+        high_ = 0xBF;
+        ++p;
+        continue;
+      }
+      // The bytes of the entry, up to its terminator or the end of the feed.
+      const char* const text = p;
+      while (p < to) {
+        const auto byte = byte_at(p);
+        if (byte < 0x80) {
+          if (byte == '\n' || byte == '\r') break;
+          ++p;
+          continue;
+        }
+        const auto lead = detail::lead_of[byte];
+        if (lead.continuation < 0) return error_at(p);
+        if (to - p <= lead.continuation) {
+          // Cut by the end of this feed: checked as the next one comes.
+          continuation_left_ = lead.continuation;
+          low_ = lead.low;
+          high_ = lead.high;
+          ++p;
+          break;
+        }
+        if (byte_at(p + 1) < lead.low || byte_at(p + 1) > lead.high) return error_at(p + 1);
+        if (lead.continuation > 1 && (byte_at(p + 2) & 0xC0) != 0x80) return error_at(p + 2);
+        if (lead.continuation > 2 && (byte_at(p + 3) & 0xC0) != 0x80) return error_at(p + 3);
+        p += lead.continuation + 1;
+      }
+      if (p != text) {
+        after_cr_ = false;
+        entry_open_ = true;
+      }
+      if (p == to || continuation_left_ > 0) continue;
+      // CRLF is one terminator: the LF after a CR ends nothing.
+      const bool cr = *p == '\r';
+      if (cr || !after_cr_) end_entry({entry_start, static_cast<std::size_t>(p - entry_start)});
+      after_cr_ = cr;
+      entry_start = ++p;
+    }
+    // The open entry goes on in the next feed.
+    const auto size = static_cast<std::size_t>(p - entry_start);
+    const auto room = limit_ - entry_.size();
+    entry_.append(entry_start, std::min(size, room));
+    if (size > room) entry_cut_ = true;
+    held_ = held_ || size > 0;
+    offset_ += bytes.size();
+    return std::nullopt;
+  }
 
   std::size_t limit_;
-  entry_sink sink_;
-  std::string entry_;
+  Sink sink_;
+  std::string entry_;  // The open entry's bytes from earlier feeds, up to the limit.
   bool entry_cut_ = false;
+  bool held_ = false;  // An entry begun in an earlier feed is open.
   bool entry_open_ = false;
   bool after_cr_ = false;
   int continuation_left_ = 0;
   unsigned char low_ = 0x80, high_ = 0xBF;
-  std::uint64_t offset_ = 0;
+  std::uint64_t offset_ = 0;  // Of the first byte not yet scanned.
   std::uint64_t line_ = 1;
+  std::size_t mark_matched_ = 0;  // Bytes of a leading byte-order mark held back.
+  bool at_start_ = true;
 };
+
+using list_scanner = basic_list_scanner<entry_sink>;
+
+// Hands the bytes of the file at `file` to `feed` in chunks, in order, and
+// throws file_error naming the file when it cannot be read, or with the
+// reason `feed` returns.
+void read_list_chunks(const std::filesystem::path& file,
+                      const std::function<std::optional<std::string>(std::string_view)>& feed);
+
+// Throws file_error naming `file` with `reason`.
+[[noreturn]] void list_file_failed(const std::filesystem::path& file, const std::string& reason);
 
 // Feeds the whole file at `file` through a scanner. Throws file_error naming
 // the file when it cannot be read or is not UTF-8.
-void scan_list_file(const std::filesystem::path& file, std::size_t entry_limit,
-                    const entry_sink& sink);
+template <typename Sink>
+void scan_list_file(const std::filesystem::path& file, std::size_t entry_limit, Sink sink) {
+  basic_list_scanner<Sink> scanner(entry_limit, std::move(sink));
+  read_list_chunks(file, [&](std::string_view bytes) { return scanner.feed(bytes); });
+  if (auto error = scanner.finish()) list_file_failed(file, *error);
+}
 
 }  // namespace korvasto

@@ -18,7 +18,17 @@ struct utf8_lead {
   unsigned char low;
   unsigned char high;
 };
-std::optional<utf8_lead> utf8_lead_byte(unsigned char byte);
+constexpr std::optional<utf8_lead> utf8_lead_byte(unsigned char byte) {
+  if (byte < 0x80) return utf8_lead{0, 0x80, 0xBF};
+  if (byte >= 0xC2 && byte <= 0xDF) return utf8_lead{1, 0x80, 0xBF};
+  if (byte == 0xE0) return utf8_lead{2, 0xA0, 0xBF};
+  if (byte == 0xED) return utf8_lead{2, 0x80, 0x9F};
+  if (byte >= 0xE1 && byte <= 0xEF) return utf8_lead{2, 0x80, 0xBF};
+  if (byte == 0xF0) return utf8_lead{3, 0x90, 0xBF};
+  if (byte >= 0xF1 && byte <= 0xF3) return utf8_lead{3, 0x80, 0xBF};
+  if (byte == 0xF4) return utf8_lead{3, 0x80, 0x8F};
+  return std::nullopt;
+}
 
 // The length of the well-formed UTF-8 sequence that `text` starts with, or 0
 // when it starts with none (an overlong form, a surrogate, a value above
@@ -27,7 +37,16 @@ std::size_t utf8_sequence_length(std::string_view text);
 
 // The code point of `text` when it is made of exactly one character, or
 // nothing. `text` must be valid UTF-8.
-std::optional<std::uint32_t> single_code_point(std::string_view text);
+constexpr std::optional<std::uint32_t> single_code_point(std::string_view text) {
+  if (text.empty()) return std::nullopt;
+  const auto lead = static_cast<unsigned char>(text[0]);
+  const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+  if (text.size() != length) return std::nullopt;
+  constexpr unsigned char lead_mask[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+  std::uint32_t code = lead & lead_mask[length];
+  for (std::size_t i = 1; i < length; ++i) code = (code << 6) | (text[i] & 0x3F);
+  return code;
+}
 
 // The UTF-8 form of a code point up to U+10FFFF (surrogates are not checked).
 std::string utf8_encode(std::uint32_t code);

@@ -1,5 +1,5 @@
-// font_import + count_char on large real CJK fonts, with the shipped lists.
-// Fonts that are not installed are skipped. Run:
+// Loading the nine shipped lists, and font_import + count_char on large real
+// CJK fonts with them. Fonts that are not installed are skipped. Run:
 //   build/tests/benchmark/korvasto_benchmark
 #include <benchmark/benchmark.h>
 
@@ -11,6 +11,14 @@
 #include "core/get_char.h"
 
 namespace {
+
+void load_lists(benchmark::State& state) {
+  for (auto _ : state) {
+    auto lists = korvasto::load_character_lists(KORVASTO_LISTS);
+    benchmark::DoNotOptimize(lists);
+  }
+}
+BENCHMARK(load_lists)->Unit(benchmark::kMicrosecond);
 
 void count_font(benchmark::State& state, const char* font) {
   if (!std::filesystem::exists(font)) {

@@ -43,7 +43,7 @@ TEST(CountChar, EmptyInputGivesZerosInCatalogueOrder) {
 
 TEST(CountChar, EachDistinctCodeCountsOnceInItsBlockAndSets) {
   // 中 is everywhere; 国 only in gbk; 〇 (U+3007) is listed but in no block;
-  // "一 " and the BOM-prefixed first line never match.
+  // "一 " never matches; the byte-order mark before 丁 is dropped.
   const auto dir =
       make_lists("count-distinct", "\xEF\xBB\xBF丁\n中\n〇\n一 \n", {{"gbk", "中\n国\n"}});
   const std::vector<char_code> codes{0x4E2D, 0x4E2D, 0x4E2D, 0x56FD, 0x3007,  0x41,
@@ -52,8 +52,8 @@ TEST(CountChar, EachDistinctCodeCountsOnceInItsBlockAndSets) {
   EXPECT_EQ(block_count(counts, "basic"), 5u);  // 中 国 丁 一 U+9FFF
   EXPECT_EQ(block_count(counts, "ext-a"), 1u);
   EXPECT_EQ(block_count(counts, "ext-g"), 1u);
-  EXPECT_EQ(set_count(counts, "gb2312"), 1u);
-  EXPECT_EQ(set_count(counts, "hkscs"), 1u);
+  EXPECT_EQ(set_count(counts, "gb2312"), 2u);
+  EXPECT_EQ(set_count(counts, "hkscs"), 2u);
   EXPECT_EQ(set_count(counts, "gbk"), 2u);
   EXPECT_EQ(set_count(counts, "gb18030"), 6u);
 }

@@ -30,26 +30,36 @@ TEST_P(ListSplitting, EntriesAreTheLinesAndNothingIsTrimmed) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ListSplitting,
-    ::testing::Values(split_case{"Empty", "", {}}, split_case{"Lf", "中\n国\n", {"中", "国"}},
-                      split_case{"CrLf", "中\r\n国\r\n", {"中", "国"}},
-                      split_case{"LoneCr", "中\r国\r", {"中", "国"}},
-                      split_case{"LastLineUnterminated", "中\n国", {"中", "国"}},
-                      split_case{"EmptyLinesStay", "\n中\n\r\n\r国\n", {"", "中", "", "", "国"}},
-                      split_case{"CrCrLfIsTwoLines", "中\r\r\n国", {"中", "", "国"}},
-                      split_case{
-                          "ByteOrderMarkStays", "\xEF\xBB\xBF中\n国\n", {"\xEF\xBB\xBF中", "国"}},
-                      split_case{"SpacesAndTabsStay", " 中\n国 \n\t\n", {" 中", "国 ", "\t"}},
-                      // Form feed, NEL, LINE SEPARATOR: text, not line ends.
-                      split_case{"OtherBreaksAreText",
-                                 "中\f国\xC2\x85人\xE2\x80\xA8字",
-                                 {"中\f国\xC2\x85人\xE2\x80\xA8字"}},
-                      split_case{"NulIsText", std::string("中\0\n", 5), {std::string("中\0", 4)}}),
+    ::testing::Values(
+        split_case{"Empty", "", {}}, split_case{"Lf", "中\n国\n", {"中", "国"}},
+        split_case{"CrLf", "中\r\n国\r\n", {"中", "国"}},
+        split_case{"LoneCr", "中\r国\r", {"中", "国"}},
+        split_case{"LastLineUnterminated", "中\n国", {"中", "国"}},
+        split_case{"EmptyLinesStay", "\n中\n\r\n\r国\n", {"", "中", "", "", "国"}},
+        split_case{"CrCrLfIsTwoLines", "中\r\r\n国", {"中", "", "国"}},
+        // One U+FEFF at the very start is a byte-order mark;
+        // any other is text.
+        split_case{"LeadingByteOrderMarkIsDropped", "\xEF\xBB\xBF中\n国\n", {"中", "国"}},
+        split_case{
+            "OnlyOneByteOrderMarkIsDropped", "\xEF\xBB\xBF\xEF\xBB\xBF中\n", {"\xEF\xBB\xBF中"}},
+        split_case{"ByteOrderMarkElsewhereStays",
+                   "中\n\xEF\xBB\xBF国\xEF\xBB\xBF",
+                   {"中", "\xEF\xBB\xBF国\xEF\xBB\xBF"}},
+        split_case{"ByteOrderMarkAloneIsNoEntry", "\xEF\xBB\xBF", {}},
+        split_case{"ByteOrderMarkThenEmptyLine", "\xEF\xBB\xBF\n中", {"", "中"}},
+        split_case{"LikeAMarkButNot", "\xEF\xBB\x80\n", {"\xEF\xBB\x80"}},
+        split_case{"SpacesAndTabsStay", " 中\n国 \n\t\n", {" 中", "国 ", "\t"}},
+        // Form feed, NEL, LINE SEPARATOR: text, not line ends.
+        split_case{"OtherBreaksAreText",
+                   "中\f国\xC2\x85人\xE2\x80\xA8字",
+                   {"中\f国\xC2\x85人\xE2\x80\xA8字"}},
+        split_case{"NulIsText", std::string("中\0\n", 5), {std::string("中\0", 4)}}),
     [](const auto& info) { return info.param.name; });
 
 TEST(ListFile, InvalidUtf8IsAnErrorNamingTheFile) {
   const auto dir = fresh_directory("list-utf8");
-  for (const std::string bad :
-       {"\xFF\n", "中\n\xE4\xB8\n", "\xC0\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xE4\n\xAD"}) {
+  for (const std::string bad : {"\xFF\n", "中\n\xE4\xB8\n", "\xC0\x80", "\xED\xA0\x80",
+                                "\xF4\x90\x80\x80", "\xE4\n\xAD", "\xEF\xBB", "\xEF\xBB\xBF\xBF"}) {
     write_file(dir / "gbk-han.txt", bad);
     try {
       load_sample_file(dir / "gbk-han.txt");
@@ -76,14 +86,14 @@ TEST(ListFile, MissingFileIsAnErrorNamingIt) {
 }
 
 TEST(ListScanner, ChunkBoundariesDoNotMatter) {
-  const std::string text = "中\r\n国\r人\n\xF0\xA0\x80\x80";
+  const std::string text = "\xEF\xBB\xBF中\r\n国\r人\n\xF0\xA0\x80\x80\xEF\xBB\xBF";
   for (std::size_t cut = 0; cut <= text.size(); ++cut) {
     entries got;
     list_scanner scanner(16, [&](std::string_view e, bool) { got.emplace_back(e); });
     EXPECT_FALSE(scanner.feed(std::string_view(text).substr(0, cut)));
     EXPECT_FALSE(scanner.feed(std::string_view(text).substr(cut)));
     EXPECT_FALSE(scanner.finish());
-    EXPECT_EQ(got, (entries{"中", "国", "人", "\xF0\xA0\x80\x80"})) << "cut at " << cut;
+    EXPECT_EQ(got, (entries{"中", "国", "人", "\xF0\xA0\x80\x80\xEF\xBB\xBF"})) << "cut at " << cut;
   }
 }
 

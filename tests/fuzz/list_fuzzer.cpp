@@ -1,6 +1,7 @@
 // Fuzzes the list loader's decoding and line splitting: the bytes after a
 // two-byte header go through a list_scanner in chunks that the header picks,
-// and what comes out is compared with a plain model of strict UTF-8 lines.
+// and what comes out is compared with a plain model of strict UTF-8 lines
+// (one leading byte-order mark dropped).
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -56,7 +57,10 @@ model model_of(std::string_view text) {
   for (std::size_t at = 0; at < text.size() && !m.error;) m.error = check_sequence(text, at);
   std::string line;
   bool open = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  // One byte-order mark at the very start is dropped before the split; error
+  // offsets still count it.
+  const std::size_t start = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+  for (std::size_t i = start; i < text.size(); ++i) {
     const char ch = text[i];
     if (ch == '\r' || ch == '\n') {
       if (ch == '\n' && i > 0 && text[i - 1] == '\r') continue;
