@@ -13,11 +13,13 @@ Sources:
                                          of 3,500 common characters
       big5-han.txt             kBigFive  Big5
       hkscs-han.txt            kHKSCS    HKSCS-2008
-      4808changyong-han.txt    kBigFive  codes A440-C67E, Big5 level 1
-      6341cichangyong-han.txt  kBigFive  codes C940-F9D5, Big5 level 2
-    The Ministry of Education's own lists of 4,808 and 6,341 characters are in
-    no source available here; Big5's two levels were drawn from them, so they
-    stand in until those lists can be used.
+  * The Taiwan Ministry of Education's lists in tools/data/moe (see the
+    README there):
+      4808changyong-han.txt    moe-changyong-4808.tsv     甲表, 4,808
+      6341cichangyong-han.txt  moe-cichangyong-6343.tsv   乙表 of 1993, 6,343
+    Each is checked first: every line's character is the code point it names,
+    no character is given twice within or across the two files, and each has
+    its count. Any mismatch stops the run, naming the line.
   * Python's "gbk" codec:
       gbk-han.txt  every character of the twelve CJK blocks that a GBK
                    double-byte code (lead byte 81-FE, trail byte 40-FE)
@@ -28,7 +30,7 @@ Each file is UTF-8 without BOM, one character per line, LF endings, sorted by
 code point. Output is deterministic, so the committed files can be checked
 against a fresh run (tests/lists).
 
-Usage: make_lists.py [OUTPUT_DIR] [--unihan-dir DIR]
+Usage: make_lists.py [OUTPUT_DIR] [--unihan-dir DIR] [--moe-dir DIR]
 """
 
 import argparse
@@ -39,6 +41,15 @@ import re
 import sys
 
 UNIHAN_DIR = "/usr/share/unicode"
+MOE_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "data", "moe")
+
+# The Ministry's lists: set key -> (source file, number of entries).
+MOE_LISTS = {
+    "4808changyong": ("moe-changyong-4808.tsv", 4808),
+    "6341cichangyong": ("moe-cichangyong-6343.tsv", 6343),
+}
+MOE_CHANGES = {"moved-to-unit-word-table", "moved-to-pending-table"}
+MOE_LINE = re.compile(r"U\+([0-9A-F]{4,6})\t(.)(?:\t(.*))?")
 
 # The twelve blocks the counter knows, first and last code point inclusive.
 # Characters outside them are never counted, so the lists leave them out too.
@@ -48,9 +59,6 @@ BLOCKS = [
     (0x2B740, 0x2B81F), (0x2B820, 0x2CEAF), (0x2CEB0, 0x2EBEF),
     (0x2F800, 0x2FA1F), (0x30000, 0x3134F),
 ]
-
-BIG5_LEVEL_1 = (0xA440, 0xC67E)
-BIG5_LEVEL_2 = (0xC940, 0xF9D5)
 
 # Every value of these fields must match its pattern; anything else means the
 # data changed shape and the lists would silently be wrong.
@@ -62,16 +70,18 @@ FIELDS = {
     "kHKSCS": re.compile(r"[0-9A-F]{4}"),
 }
 
-# Sizes of the sets as the catalogue gives them; a run that does not produce
-# them is reported as a failure.
+# The size of each list this generator builds; a run that does not produce
+# them is reported as a failure. They are the catalogue's sizes, except for
+# big5 (13,058 in the catalogue), hkscs (4,640) and 6341cichangyong (6,341:
+# the 1982 edition; the list is the 1993 one).
 EXPECTED = {
     "gb2312": 6763,
     "gb12345": 6866,
     "gbk": 20923,
     "tongyong-guifan": 8105,
     "3500changyong": 3500,
-    "4808changyong": 5401,
-    "6341cichangyong": 7652,
+    "4808changyong": 4808,
+    "6341cichangyong": 6343,
     "big5": 13062,
     "hkscs": 4579,
 }
@@ -121,9 +131,40 @@ def tgh(values, last=None):
     return False
 
 
-def big5_in(values, level):
-    first, last = level
-    return any(first <= int(v, 16) <= last for v in values)
+class SourceError(Exception):
+    """A source line that is not what it should be; the text names it."""
+
+
+def read_moe(moe_dir):
+    """Returns {set key: set of code points} of the Ministry's lists.
+
+    Raises SourceError naming the file and line of the first mismatch.
+    """
+    lists, seen = {}, {}
+    for key, (name, count) in MOE_LISTS.items():
+        path = os.path.join(moe_dir, name)
+        cps = set()
+        with open(path, encoding="utf-8", newline="") as f:
+            for lineno, line in enumerate(f, 1):
+                where = f"{path}:{lineno}"
+                if line.startswith("#"):
+                    continue
+                match = MOE_LINE.fullmatch(line.removesuffix("\n"))
+                if not match:
+                    raise SourceError(f"{where}: not 'U+XXXX<TAB>character[<TAB>change]'")
+                cp, char, change = int(match[1], 16), match[2], match[3]
+                if ord(char) != cp:
+                    raise SourceError(f"{where}: {char!r} is U+{ord(char):04X}, not U+{cp:04X}")
+                if change is not None and change not in MOE_CHANGES:
+                    raise SourceError(f"{where}: unknown change {change!r}")
+                if cp in seen:
+                    raise SourceError(f"{where}: U+{cp:04X} given again (first at {seen[cp]})")
+                seen[cp] = where
+                cps.add(cp)
+        if len(cps) != count:
+            raise SourceError(f"{path}: {len(cps)} characters, expected {count}")
+        lists[key] = cps
+    return lists
 
 
 def gbk_chars():
@@ -139,7 +180,8 @@ def gbk_chars():
     return chars
 
 
-def build(unihan_dir):
+def build(unihan_dir, moe_dir):
+    moe = read_moe(moe_dir)
     data = read_unihan(unihan_dir)
 
     def select(field, keep=lambda values: True):
@@ -152,8 +194,8 @@ def build(unihan_dir):
         "gbk": gbk_chars(),
         "tongyong-guifan": select("kTGH", tgh),
         "3500changyong": select("kTGH", lambda v: tgh(v, 3500)),
-        "4808changyong": select("kBigFive", lambda v: big5_in(v, BIG5_LEVEL_1)),
-        "6341cichangyong": select("kBigFive", lambda v: big5_in(v, BIG5_LEVEL_2)),
+        "4808changyong": moe["4808changyong"],
+        "6341cichangyong": moe["6341cichangyong"],
         "big5": select("kBigFive"),
         "hkscs": select("kHKSCS"),
     }
@@ -165,9 +207,14 @@ def main(argv=None):
     parser.add_argument("output_dir", nargs="?",
                         default=os.path.join(repo, "lists"))
     parser.add_argument("--unihan-dir", default=UNIHAN_DIR)
+    parser.add_argument("--moe-dir", default=MOE_DIR)
     args = parser.parse_args(argv)
 
-    lists = build(args.unihan_dir)
+    try:
+        lists = build(args.unihan_dir, args.moe_dir)
+    except SourceError as error:
+        print(error, file=sys.stderr)
+        return 1
     os.makedirs(args.output_dir, exist_ok=True)
     ok = True
     for key, cps in lists.items():

@@ -4,12 +4,16 @@
   check_lists.py counts LISTS_DIR           line count and form of each file
   check_lists.py reproduce LISTS_DIR GEN    files equal a fresh run of GEN
   check_lists.py fixture GEN                GEN on a small made-up Unihan
+  check_lists.py catalogue SOURCE_DIR       the Python tools' copies of the
+                                            catalogue match the C++ one
 """
 
+import ast
 import bz2
 import filecmp
 import glob
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -17,15 +21,15 @@ import tempfile
 SKIP = 77  # SKIP_RETURN_CODE in CMakeLists.txt
 UNIHAN_DIR = "/usr/share/unicode"
 
-# The catalogue's size of each set; the lists are built to match them.
+# The size of each list, as the generator builds them.
 SIZES = {
     "gb2312": 6763,
     "gb12345": 6866,
     "gbk": 20923,
     "tongyong-guifan": 8105,
     "3500changyong": 3500,
-    "4808changyong": 5401,
-    "6341cichangyong": 7652,
+    "4808changyong": 4808,
+    "6341cichangyong": 6343,
     "big5": 13062,
     "hkscs": 4579,
 }
@@ -41,8 +45,8 @@ def counts(lists_dir):
     for key, size in SIZES.items():
         name = f"{key}-han.txt"
         data = open(os.path.join(lists_dir, name), "rb").read()
-        # The counter keeps a BOM and anything but line ends as part of an
-        # entry, so a stray byte silently drops a character from the count.
+        # The counter keeps anything but line ends (and a leading BOM) as part
+        # of an entry, so a stray byte silently drops a character from the count.
         if data.startswith(b"\xef\xbb\xbf") or b"\r" in data or not data.endswith(b"\n"):
             errors += fail(f"{name}: BOM, CR or missing final LF")
             continue
@@ -56,9 +60,10 @@ def counts(lists_dir):
     return 1 if errors else 0
 
 
-def run(generator, out_dir, unihan_dir):
+def run(generator, out_dir, unihan_dir, moe_dir=None):
+    moe = ["--moe-dir", moe_dir] if moe_dir else []
     return subprocess.run(
-        [sys.executable, generator, out_dir, "--unihan-dir", unihan_dir],
+        [sys.executable, generator, out_dir, "--unihan-dir", unihan_dir] + moe,
         capture_output=True, text=True)
 
 
@@ -106,11 +111,41 @@ FIXTURE_LISTS = {
     "gb12345": "\u4e00",
     "tongyong-guifan": "\u4e00\u4e01\u4e03",
     "3500changyong": "\u4e00\u4e03",
-    "4808changyong": "\u4e00\u4e01",
-    "6341cichangyong": "\u4e07\U00020000",
+    "4808changyong": "".join(chr(0x5000 + i) for i in range(4808)),
+    "6341cichangyong": "\u3400" + "".join(chr(0x7000 + i) for i in range(6342)),
     "big5": "\u4e00\u4e01\u4e03\u4e07\u4e08\U00020000",
     "hkscs": "\U0003134f",
 }
+
+
+# A made-up pair of the Ministry's lists, of the right sizes and not in
+# code-point order: 4,808 characters from U+5000 on, backwards, and 6,342 from
+# U+7000 on and then U+3400 with a later change.
+def moe_lines(first, count):
+    return [f"U+{cp:04X}\t{chr(cp)}\n" for cp in range(first, first + count)]
+
+
+MOE_HEADER = ["# code point\tcharacter\tlater change\n"]
+MOE_FIXTURE = {
+    "moe-changyong-4808.tsv": MOE_HEADER + moe_lines(0x5000, 4808)[::-1],
+    "moe-cichangyong-6343.tsv": MOE_HEADER + moe_lines(0x7000, 6342)
+    + ["U+3400\t\u3400\tmoved-to-pending-table\n"],
+}
+
+# Changes to the good pair that must each stop the generator, and what its
+# message must hold: (file, line number, new line or None to drop it, text).
+MOE_FAULTS = [
+    ("moe-changyong-4808.tsv", 2, "U+5001\t\u5000\n", "moe-changyong-4808.tsv:2:"),
+    ("moe-cichangyong-6343.tsv", 3, "U+5000\t\u5000\n", "moe-cichangyong-6343.tsv:3:"),
+    ("moe-cichangyong-6343.tsv", 3, None, "6342 characters, expected 6343"),
+]
+
+
+def write_moe(directory, files):
+    os.makedirs(directory)
+    for name, lines in files.items():
+        with open(os.path.join(directory, name), "w", encoding="utf-8", newline="") as f:
+            f.write("".join(lines))
 
 
 def write_unihan(directory, records):
@@ -128,7 +163,9 @@ def fixture(generator):
         unihan, out = os.path.join(tmp, "unihan"), os.path.join(tmp, "out")
         os.mkdir(unihan)
         write_unihan(unihan, FIXTURE)
-        result = run(generator, out, unihan)
+        moe = os.path.join(tmp, "moe")
+        write_moe(moe, MOE_FIXTURE)
+        result = run(generator, out, unihan, moe)
         # Only gbk, which comes from the codec, reaches its full size here.
         if "gbk-han.txt: 20923\n" not in result.stdout:
             errors += fail(f"gbk size not 20923:\n{result.stdout}")
@@ -136,21 +173,76 @@ def fixture(generator):
             got = open(os.path.join(out, f"{key}-han.txt"), "rb").read()
             want = "".join(c + "\n" for c in chars).encode("utf-8")
             if got != want:
-                errors += fail(f"{key}: got {got!r}, expected {want!r}")
+                errors += fail(f"{key}: got {got[:60]!r}..., expected {want[:60]!r}...")
 
         # A value of an unknown shape must stop the run, not drop a character.
         bad = os.path.join(tmp, "bad")
         os.mkdir(bad)
         write_unihan(bad, [("Unihan_OtherMappings.txt", "U+4E00\tkGB0\t50A7\n")])
-        result = run(generator, os.path.join(tmp, "bad-out"), bad)
+        result = run(generator, os.path.join(tmp, "bad-out"), bad, moe)
         if result.returncode == 0 or "kGB0" not in result.stderr:
             errors += fail(f"malformed kGB0 accepted: {result.stderr!r}")
+
+        # Each fault in the Ministry's lists must stop the run, naming it.
+        for number, (name, line, new, text) in enumerate(MOE_FAULTS):
+            files = {key: list(lines) for key, lines in MOE_FIXTURE.items()}
+            if new is None:
+                del files[name][line - 1]
+            else:
+                files[name][line - 1] = new
+            bad_moe = os.path.join(tmp, f"bad-moe-{number}")
+            write_moe(bad_moe, files)
+            result = run(generator, os.path.join(tmp, f"bad-moe-out-{number}"), unihan, bad_moe)
+            if result.returncode != 1 or text not in result.stderr:
+                errors += fail(f"{name}:{line} -> {new!r} not stopped with {text!r}: "
+                               f"exit {result.returncode}, {result.stderr!r}")
+    return 1 if errors else 0
+
+
+def cpp_table(path, name):
+    """The entries of the C++ table `name` in `path`, as tuples of strings."""
+    text = open(path, encoding="utf-8").read()
+    body = re.search(name + r"\{\{(.*?)\}\};", text, re.S)
+    if not body:
+        raise ValueError(f"no table {name} in {path}")
+    return [tuple(part.strip().strip('"') for part in entry.split(","))
+            for entry in re.findall(r"\{([^{}]*)\}", body[1])]
+
+
+def python_constant(path, name):
+    """The literal value of the top-level assignment `name` in `path`."""
+    for node in ast.parse(open(path, encoding="utf-8").read()).body:
+        if isinstance(node, ast.Assign) and any(
+                isinstance(t, ast.Name) and t.id == name for t in node.targets):
+            return ast.literal_eval(node.value)
+    raise ValueError(f"no {name} in {path}")
+
+
+def catalogue(source_dir):
+    """The Python tools keep their own copies of catalogue facts; a changed
+    block or set in the C++ catalogue must not slip past them."""
+    errors = 0
+    ranges = [(int(first, 16), int(last, 16)) for _, first, last in
+              cpp_table(os.path.join(source_dir, "core/block_range.h"), "unicode_range")]
+    if len(ranges) != 12:
+        errors += fail(f"read {len(ranges)} block ranges from core/block_range.h")
+    for tool in ("tools/make_lists.py", "tests/core/independent_block_counts.py"):
+        if python_constant(os.path.join(source_dir, tool), "BLOCKS") != ranges:
+            errors += fail(f"{tool}: BLOCKS differ from unicode_range in core/block_range.h")
+    sets = [key for key, _ in cpp_table(os.path.join(source_dir, "core/global_var.h"), "cjk_count")]
+    with_list = [key for key in sets if key != "gb18030"]
+    expected = python_constant(os.path.join(source_dir, "tools/make_lists.py"), "EXPECTED")
+    if list(expected) != with_list or list(SIZES) != with_list:
+        errors += fail(f"list keys differ from the catalogue's {with_list}")
+    if expected != SIZES:
+        errors += fail("tools/make_lists.py EXPECTED differs from SIZES here")
     return 1 if errors else 0
 
 
 def main(argv):
     command, args = argv[1], argv[2:]
-    return {"counts": counts, "reproduce": reproduce, "fixture": fixture}[command](*args)
+    return {"counts": counts, "reproduce": reproduce, "fixture": fixture,
+            "catalogue": catalogue}[command](*args)
 
 
 if __name__ == "__main__":
