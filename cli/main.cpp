@@ -81,7 +81,7 @@ void print_face(const cli::face_result& face, cli::output_form form, bool& print
 // member that fails goes to `member_failed` and the next one is read, when
 // `--keep-going` asks for it; otherwise the error ends the file.
 void report_file(const std::filesystem::path& font, const cli::options& opts,
-                 const character_lists& lists, bool& printed,
+                 const character_lists& lists, const catalogue_entries& entries, bool& printed,
                  const std::function<void(const std::exception&)>& member_failed) {
   const long faces = opts.index ? 1 : font_face_count(font);
   if (opts.missing) {
@@ -101,9 +101,9 @@ void report_file(const std::filesystem::path& font, const cli::options& opts,
     const long index = opts.index.value_or(i);
     try {
       const auto face = font_import_face(font, index);
-      print_face(
-          {path_text(font), index, face.face_count(), face.face_name(), count_char(face, lists)},
-          opts.form, printed);
+      print_face({path_text(font), index, face.face_count(), face.face_name(),
+                  count_char(face, lists), entries},
+                 opts.form, printed);
     } catch (const file_error& e) {
       if (!opts.keep_going) throw;
       member_failed(e);
@@ -114,6 +114,7 @@ void report_file(const std::filesystem::path& font, const cli::options& opts,
 int run(const cli::options& opts) {
   // Read once for the whole run.
   const auto lists = cli::load_lists(cli::find_list_folder(opts.lists));
+  const auto entries = countable_entries(lists);
   if (opts.form == cli::output_form::csv && !opts.missing) emit(cli::csv_header());
   progress_line progress(opts.fonts.size() > 1 && isatty(fileno(stderr)));
   bool failed = false;
@@ -128,7 +129,7 @@ int run(const cli::options& opts) {
     const auto& font = opts.fonts[i];
     progress.show(i + 1, opts.fonts.size(), path_text(font));
     try {
-      report_file(font, opts, lists, printed, report_failure);
+      report_file(font, opts, lists, entries, printed, report_failure);
       std::fflush(stdout);
     } catch (const usage_failure&) {
       throw;

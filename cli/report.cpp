@@ -38,15 +38,29 @@ void add_rows(std::string& out, const ordered_table<std::string_view, N>& names,
 
 template <std::size_t N>
 void add_json_array(std::string& out, const count_table<N>& counts,
-                    const ordered_table<std::size_t, N>& sizes) {
+                    const ordered_table<std::size_t, N>& sizes, const count_table<N>& entries) {
   out += "[";
   for (std::size_t i = 0; i < N; ++i) {
     if (i > 0) out += ", ";
     out += "{\"key\": " + json_string(counts[i].first) +
            ", \"count\": " + std::to_string(counts[i].second) +
-           ", \"size\": " + std::to_string(sizes[i].second) + "}";
+           ", \"size\": " + std::to_string(sizes[i].second) +
+           ", \"entries\": " + std::to_string(entries[i].second) + "}";
   }
   out += "]";
+}
+
+// Says which sets have a number of entries that can count other than their
+// size, so that "13062 / 13058" or a missing-nothing 98.7% can be read.
+std::string entries_note(const catalogue_entries& entries) {
+  std::string named;
+  for (std::size_t i = 0; i < set_total; ++i) {
+    if (entries.sets[i].second == cjk_count[i].second) continue;
+    named += (named.empty() ? "" : ", ") + std::string(cjk_list[i].second) + " " +
+             std::to_string(entries.sets[i].second);
+  }
+  if (named.empty()) return "";
+  return "Note: percentages are of the catalogue's sizes. Entries that can count: " + named + ".\n";
 }
 
 // A field quoted the CSV way when it holds a comma, a quote or a line end.
@@ -92,14 +106,14 @@ std::string text_report(const face_result& face) {
   out = terminal_text(out) + "\n";
   add_rows(out, cjk_list, face.counts.cjk_char_count, cjk_count);
   add_rows(out, unicode_list, face.counts.unicode_char_count, unicode_count);
-  return out;
+  return out + entries_note(face.entries);
 }
 
 std::string json_report(const face_result& face) {
   std::string out = "{\"font\": " + json_string(face.file) + ", \"sets\": ";
-  add_json_array(out, face.counts.cjk_char_count, cjk_count);
+  add_json_array(out, face.counts.cjk_char_count, cjk_count, face.entries.sets);
   out += ", \"blocks\": ";
-  add_json_array(out, face.counts.unicode_char_count, unicode_count);
+  add_json_array(out, face.counts.unicode_char_count, unicode_count, face.entries.blocks);
   return out + ", \"index\": " + std::to_string(face.index) +
          ", \"name\": " + json_string(face.name) + "}\n";
 }
@@ -108,6 +122,8 @@ std::string csv_header() {
   std::string out = "file,index,name";
   for (const auto& [key, size] : cjk_count) out += "," + std::string(key);
   for (const auto& [key, size] : unicode_count) out += "," + std::string(key);
+  for (const auto& [key, size] : cjk_count) out += "," + std::string(key) + " entries";
+  for (const auto& [key, size] : unicode_count) out += "," + std::string(key) + " entries";
   return out + "\n";
 }
 
@@ -117,6 +133,8 @@ std::string csv_row(const face_result& face) {
   for (const auto& [key, count] : face.counts.cjk_char_count) out += "," + std::to_string(count);
   for (const auto& [key, count] : face.counts.unicode_char_count)
     out += "," + std::to_string(count);
+  for (const auto& [key, entries] : face.entries.sets) out += "," + std::to_string(entries);
+  for (const auto& [key, entries] : face.entries.blocks) out += "," + std::to_string(entries);
   return out + "\n";
 }
 

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/count_char.h"
+#include "core/missing_char.h"
 
 namespace korvasto::cli {
 
@@ -15,19 +16,22 @@ struct face_result {
   long face_count = 1;
   std::string name;  // Family and style.
   coverage counts;
+  catalogue_entries entries;  // Of the lists the counts used.
 };
 
 // A heading naming the file (and the face, for a collection), with control
 // characters escaped for the terminal, then the 22 rows in catalogue order:
-// name, count / size, bar and percentage.
+// name, count / size, bar and percentage. When a set's entries that can count
+// differ from its size, a note line follows that names them.
 std::string text_report(const face_result& face);
 
 // One JSON object on one line, ending in a newline:
-// {"font": "<path>", "sets": [{"key": .., "count": .., "size": ..}, ...ten],
-//  "blocks": [...twelve], "index": N, "name": "<family style>"}
+// {"font": "<path>", "sets": [{"key": .., "count": .., "size": .., "entries": ..},
+//  ...ten], "blocks": [...twelve], "index": N, "name": "<family style>"}
 std::string json_report(const face_result& face);
 
-// The CSV header (file, index, name, then the 22 keys) and one face's row.
+// The CSV header (file, index, name, the 22 keys, then "<key> entries" for
+// the 22 keys) and one face's row.
 std::string csv_header();
 std::string csv_row(const face_result& face);
 

@@ -62,6 +62,18 @@ std::size_t countable_entries(std::string_view key, const character_lists& cjk_d
   return entries;
 }
 
+catalogue_entries countable_entries(const character_lists& cjk_dict) {
+  catalogue_entries entries;
+  for (std::size_t i = 0; i < set_total; ++i) {
+    entries.sets[i] = {cjk_count[i].first, countable_entries(cjk_count[i].first, cjk_dict)};
+  }
+  for (std::size_t i = 0; i < block_total; ++i) {
+    entries.blocks[i] = {unicode_count[i].first,
+                         countable_entries(unicode_count[i].first, cjk_dict)};
+  }
+  return entries;
+}
+
 std::vector<char_code> missing_char(const code_source& char_list, std::string_view key,
                                     const std::filesystem::path& list_dir) {
   entries_of(key);  // an unknown key fails before any list is read

@@ -23,6 +23,13 @@ bool is_coverage_key(std::string_view key);
 // Throws std::invalid_argument for an unknown key.
 std::size_t countable_entries(std::string_view key, const character_lists& cjk_dict);
 
+// The same for every set and block, in catalogue order.
+struct catalogue_entries {
+  count_table<set_total> sets;
+  count_table<block_total> blocks;
+};
+catalogue_entries countable_entries(const character_lists& cjk_dict);
+
 // The code points among the entries of `key` (as `countable_entries` counts
 // them) that `char_list` does not hold, ascending and each once. The lists
 // are read from `list_dir` (empty: the working directory).

@@ -46,12 +46,19 @@ TEST(Cli, PrintsTheTwentyTwoRowsInCatalogueOrder) {
   ASSERT_EQ(result.exit_code, 0) << result.err;
   EXPECT_EQ(result.err, "");
   const auto rows = lines_of(result.out);
-  ASSERT_EQ(rows.size(), 23u);
+  ASSERT_EQ(rows.size(), 24u);
   EXPECT_EQ(rows[0], "font.ttf: Alpha Regular");
   EXPECT_EQ(rows[1].rfind("GB/T 2312 ", 0), 0u);
   EXPECT_NE(rows[1].find(" 2 /  6763  ░░░░░░░░░░░░░░░░░░░░   0.0%"), std::string::npos) << rows[1];
   EXPECT_NE(rows[4].find(" 3 / 27581"), std::string::npos) << rows[4];
   EXPECT_EQ(rows[22].rfind("CJK Unified Ideographs Extension G ", 0), 0u);
+  // Each list holds two characters: every set but gb18030 is named.
+  EXPECT_EQ(rows[23].rfind("Note: percentages are of the catalogue's sizes. Entries that can "
+                           "count: GB/T 2312 2, GB/T 12345 2, GBK 2, 通用规范汉字表 2, ",
+                           0),
+            0u)
+      << rows[23];
+  EXPECT_TRUE(rows[23].ends_with(", 香港增补字符集 2.")) << rows[23];
 
   // Every code point of the Kangxi range, 10 of them unassigned: the row keeps
   // the real count, a full bar and the real percentage.
@@ -60,7 +67,7 @@ TEST(Cli, PrintsTheTwentyTwoRowsInCatalogueOrder) {
   testing::write_file(dir / "kangxi.ttf",
                       testing::font_with_cmap({{3, 1, testing::format4(kangxi)}}));
   const auto above = lines_of(run_cli(dir, {"kangxi.ttf"}).out);
-  ASSERT_EQ(above.size(), 23u);
+  ASSERT_EQ(above.size(), 24u);
   EXPECT_TRUE(above[11].ends_with("   224 /   214  ████████████████████ 104.6%")) << above[11];
 }
 
@@ -69,17 +76,22 @@ TEST(Cli, JsonIsOneObjectOnOneLine) {
   const auto result = run_cli(dir, {"--json", "font.ttf"});
   ASSERT_EQ(result.exit_code, 0) << result.err;
   EXPECT_EQ(result.out.rfind("{\"font\": \"font.ttf\", \"sets\": [{\"key\": \"gb2312\", \"count\": "
-                             "2, \"size\": 6763}, ",
+                             "2, \"size\": 6763, \"entries\": 2}, ",
                              0),
             0u)
       << result.out;
-  EXPECT_NE(result.out.find("], \"blocks\": [{\"key\": \"kangxi\", \"count\": 0, \"size\": 214}, "),
+  EXPECT_NE(result.out.find("{\"key\": \"gb18030\", \"count\": 3, \"size\": 27581, \"entries\": "
+                            "27581}"),
             std::string::npos);
-  EXPECT_NE(result.out.find("{\"key\": \"ext-a\", \"count\": 1, \"size\": 6592}"),
+  EXPECT_NE(result.out.find("], \"blocks\": [{\"key\": \"kangxi\", \"count\": 0, \"size\": 214, "
+                            "\"entries\": 214}, "),
             std::string::npos);
+  EXPECT_NE(
+      result.out.find("{\"key\": \"ext-a\", \"count\": 1, \"size\": 6592, \"entries\": 6592}"),
+      std::string::npos);
   EXPECT_TRUE(
-      result.out.ends_with(", {\"key\": \"ext-g\", \"count\": 0, \"size\": 4939}], "
-                           "\"index\": 0, \"name\": \"Alpha Regular\"}\n"))
+      result.out.ends_with(", {\"key\": \"ext-g\", \"count\": 0, \"size\": 4939, "
+                           "\"entries\": 4939}], \"index\": 0, \"name\": \"Alpha Regular\"}\n"))
       << result.out;
   EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 1);
 }
@@ -100,8 +112,15 @@ TEST(Cli, CollectionsGiveOneResultPerMemberInOrder) {
   EXPECT_EQ(one[0],
             "file,index,name,gb2312,gb12345,gbk,gb18030,tongyong-guifan,3500changyong,"
             "4808changyong,6341cichangyong,big5,hkscs,kangxi,kangxi-sup,basic,ext-a,compat,"
-            "ext-b,ext-c,ext-d,ext-e,ext-f,compat-sup,ext-g");
-  EXPECT_EQ(one[1], "pair.ttc,1,Beta Regular,0,0,0,0,0,0,0,0,0,0,1,0,0,0,0,0,0,0,0,0,0,0");
+            "ext-b,ext-c,ext-d,ext-e,ext-f,compat-sup,ext-g,gb2312 entries,gb12345 entries,"
+            "gbk entries,gb18030 entries,tongyong-guifan entries,3500changyong entries,"
+            "4808changyong entries,6341cichangyong entries,big5 entries,hkscs entries,"
+            "kangxi entries,kangxi-sup entries,basic entries,ext-a entries,compat entries,"
+            "ext-b entries,ext-c entries,ext-d entries,ext-e entries,ext-f entries,"
+            "compat-sup entries,ext-g entries");
+  EXPECT_EQ(one[1],
+            "pair.ttc,1,Beta Regular,0,0,0,0,0,0,0,0,0,0,1,0,0,0,0,0,0,0,0,0,0,0,"
+            "2,2,2,27581,2,2,2,2,2,2,214,115,20989,6592,472,42718,4149,222,5762,7473,542,4939");
 
   const auto text = run_cli(dir, {"pair.ttc"}).out;
   EXPECT_NE(text.find("pair.ttc, face 0: Alpha Regular\n"), std::string::npos);
@@ -288,6 +307,17 @@ TEST(Cli, TextEscapesControlCharactersInTheHeading) {
   EXPECT_NE(run_cli(dir, {"--csv", name}).out.find("\n\"" + name + "\",0,Al\x1b[31mpha Regular,"),
             std::string::npos);
 #endif
+}
+
+TEST(TextReport, NotesOnlyTheSetsWhoseEntriesDifferFromTheirSize) {
+  cli::face_result face{"font.ttf", 0, 1, "", {}, {}};
+  face.entries.sets = cjk_count;
+  face.entries.blocks = unicode_count;
+  EXPECT_EQ(lines_of(cli::text_report(face)).size(), 23u);
+  face.entries.sets[position_of(cjk_count, "big5")].second = 13062;
+  EXPECT_TRUE(cli::text_report(face).ends_with(
+      " 0.0%\nNote: percentages are of the catalogue's sizes. Entries that can count: 五大码 "
+      "13062.\n"));
 }
 
 TEST(CoverageBar, RoundsDownSoThatOnlyNothingMissingIsFull) {

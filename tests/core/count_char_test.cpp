@@ -5,6 +5,7 @@
 #include <map>
 
 #include "core/file_error.h"
+#include "core/missing_char.h"
 #include "tests/support/font_builder.h"
 #include "tests/support/list_files.h"
 
@@ -56,6 +57,12 @@ TEST(CountChar, EachDistinctCodeCountsOnceInItsBlockAndSets) {
   EXPECT_EQ(set_count(counts, "hkscs"), 2u);
   EXPECT_EQ(set_count(counts, "gbk"), 2u);
   EXPECT_EQ(set_count(counts, "gb18030"), 6u);
+  // The entries that can count: 丁 and 中, and for gbk 中 and 国.
+  const auto lists = load_character_lists(dir);
+  EXPECT_EQ(countable_entries("gb2312", lists), 2u);
+  EXPECT_EQ(countable_entries("gbk", lists), 2u);
+  EXPECT_EQ(countable_entries("gb18030", lists), 20989u + 6592u);
+  EXPECT_EQ(countable_entries("kangxi-sup", lists), 115u);
 }
 
 TEST(CountChar, Gb18030IsBasicPlusExtensionAWhateverTheLists) {
