@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <exception>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -83,15 +84,29 @@ void print_face(const cli::face_result& face, cli::output_form form, bool& print
 void report_file(const std::filesystem::path& font, const cli::options& opts,
                  const character_lists& lists, const catalogue_entries& entries, bool& printed,
                  const std::function<void(const std::exception&)>& member_failed) {
-  const long faces = opts.index ? 1 : font_face_count(font);
+  std::optional<font_char_list> face;
+  long faces = 1;
+  try {
+    face = font_import_face(font, opts.index.value_or(0));
+    if (!opts.index) faces = face->face_count();
+  } catch (const file_error& e) {
+    if (opts.index || opts.missing || !opts.keep_going) throw;
+    // The other members of a collection may still be sound. Counting them
+    // costs a second look at the file, so it waits for this case.
+    try {
+      faces = font_face_count(font);
+    } catch (const file_error&) {
+    }
+    if (faces <= 1) throw;
+    member_failed(e);
+  }
   if (opts.missing) {
     if (faces != 1) {
       throw usage_failure("--missing works on one face, and " + path_text(font) + " holds " +
                           std::to_string(faces) + "; pick one with --index");
     }
     std::string out;
-    for (const auto code :
-         missing_char(font_import_face(font, opts.index.value_or(0)), *opts.missing, lists)) {
+    for (const auto code : missing_char(*face, *opts.missing, lists)) {
       out += utf8_encode(code) + "\n";
     }
     emit(out);
@@ -100,9 +115,13 @@ void report_file(const std::filesystem::path& font, const cli::options& opts,
   for (long i = 0; i < faces; ++i) {
     const long index = opts.index.value_or(i);
     try {
-      const auto face = font_import_face(font, index);
-      print_face({path_text(font), index, face.face_count(), face.face_name(),
-                  count_char(face, lists), entries},
+      if (i > 0) {
+        face.reset();
+        face = font_import_face(font, index);
+      }
+      if (!face) continue;  // The first member failed, and has been reported.
+      print_face({path_text(font), index, face->face_count(), face->face_name(),
+                  count_char(*face, lists), entries},
                  opts.form, printed);
     } catch (const file_error& e) {
       if (!opts.keep_going) throw;
