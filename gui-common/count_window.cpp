@@ -84,8 +84,8 @@ void count_window::count_file(const QString& path) {
     counted.emplace(font, load_character_lists(list_dir_));
   } catch (const std::exception& error) {
     // An exception must not leave a Qt event handler, and the name of a font
-    // that was not counted must not stand beside the counts of another. Nor
-    // may that font's missing characters be offered for the counts shown.
+    // that was not counted must not stand beside the counts of another; nor
+    // are missing characters offered beside counts that are not this font's.
     counted_.reset();
     offer_missing(false);
     font_name_->setText(texts_.no_font);
@@ -107,19 +107,20 @@ QLabel* count_window::count_label(std::string_view key) const {
   return lookup(cjk_count, key) ? cjk_var(key) : unicode_var(key);
 }
 
+std::optional<QPoint> count_window::cell_of(const QWidget* widget) const {
+  const int index = widget ? grid_->indexOf(widget) : -1;
+  if (index < 0) return std::nullopt;
+  int row = 0, column = 0, rows = 0, columns = 0;
+  grid_->getItemPosition(index, &row, &column, &rows, &columns);
+  return QPoint(column, row);
+}
+
 std::optional<std::string_view> count_window::row_of(const QWidget* widget) const {
-  const auto cell = [this](const QWidget* item) -> std::optional<QPoint> {
-    const int index = item ? grid_->indexOf(item) : -1;
-    if (index < 0) return std::nullopt;
-    int row = 0, column = 0, rows = 0, columns = 0;
-    grid_->getItemPosition(index, &row, &column, &rows, &columns);
-    return QPoint(column, row);
-  };
-  const auto at = cell(widget);
+  const auto at = cell_of(widget);
   if (!at) return std::nullopt;
   // A row is its name, its count and its size, side by side.
   const auto holds = [&](const QLabel* count) {
-    const auto centre = cell(count);
+    const auto centre = cell_of(count);
     return centre && centre->y() == at->y() && std::abs(centre->x() - at->x()) <= 1;
   };
   for (std::size_t i = 0; i < set_total; ++i) {
@@ -140,10 +141,9 @@ void count_window::offer_missing(bool offered) {
 void count_window::show_missing(std::string_view key) {
   if (!counted_) return;
   // The row's name without the colon that follows it in the grid.
-  const int index = grid_->indexOf(count_label(key));
-  int row = 0, column = 0, rows = 0, columns = 0;
-  grid_->getItemPosition(index, &row, &column, &rows, &columns);
-  const auto* name = qobject_cast<const QLabel*>(grid_->itemAtPosition(row, column - 1)->widget());
+  const QPoint count = *cell_of(count_label(key));
+  const auto* name =
+      qobject_cast<const QLabel*>(grid_->itemAtPosition(count.y(), count.x() - 1)->widget());
   QString title = name->text();
   if (title.endsWith(u':') || title.endsWith(u'\uFF1A')) title.chop(1);
 

@@ -2,6 +2,7 @@
 // file-name and count labels, and the Open handler that fills them.
 #pragma once
 
+#include <QPoint>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -70,6 +71,8 @@ class count_window : public QWidget {
  private:
   // What open_file does once it has a path.
   void count_file(const QString& path);
+  // The (column, row) of a widget of the grid, or nothing.
+  std::optional<QPoint> cell_of(const QWidget* widget) const;
   // The key of the set or block row that `widget` is a label of, or nothing.
   std::optional<std::string_view> row_of(const QWidget* widget) const;
   QLabel* count_label(std::string_view key) const;

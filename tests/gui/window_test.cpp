@@ -332,7 +332,10 @@ class window_test : public QObject {
     QCOMPARE(menus_, QStringList(3, p_.menu_entry));
     QCOMPARE(missing_windows().size(), std::size_t{6});
     QVERIFY(!row_label("gbk", 0)->toolTip().isEmpty());
-    for (auto* window : missing_windows()) delete window;
+    // Close goes for good.
+    for (auto* window : missing_windows()) button(window, p_.close)->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(missing_windows().size(), std::size_t{0});
 
     open(font_path("broken.ttf"));
     try_every_label();
