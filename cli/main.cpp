@@ -1,23 +1,14 @@
 // korvasto-cli: the coverage of fonts, counted with the same core as the
 // windows, for batch work and for checking the core on real fonts.
-#include <cstdio>
 #include <exception>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#define isatty _isatty
-#define fileno _fileno
-#else
-#include <unistd.h>
-#endif
-
 #include "cli/list_folder.h"
 #include "cli/options.h"
+#include "cli/output.h"
 #include "cli/report.h"
 #include "cli/terminal_text.h"
 #include "core/file_error.h"
@@ -31,31 +22,13 @@ using namespace korvasto;
 
 constexpr const char* version_text = "korvasto-cli " KORVASTO_VERSION "\n";
 
-void emit(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+void emit(const std::string& text) { cli::write_out(text); }
 
 // One line "korvasto-cli: <message>" on stderr. The message may hold a file
 // name or an argument, so it is made safe for the terminal first.
 void print_error(const std::string& message) {
-  std::fprintf(stderr, "korvasto-cli: %s\n", cli::terminal_text(message).c_str());
+  cli::write_err("korvasto-cli: " + cli::terminal_text(message) + "\n");
 }
-
-// One line of stderr that each file overwrites, for long runs in a terminal.
-class progress_line {
- public:
-  explicit progress_line(bool shown) : shown_(shown) {}
-  ~progress_line() { clear(); }
-  void show(std::size_t number, std::size_t total, const std::string& file) {
-    if (!shown_) return;
-    std::fprintf(stderr, "\r\x1b[K[%zu/%zu] %s", number, total, cli::terminal_text(file).c_str());
-    std::fflush(stderr);
-  }
-  void clear() {
-    if (shown_) std::fputs("\r\x1b[K", stderr);
-  }
-
- private:
-  bool shown_;
-};
 
 class usage_failure : public std::runtime_error {
  public:
@@ -135,60 +108,81 @@ int run(const cli::options& opts) {
   const auto lists = cli::load_lists(cli::find_list_folder(opts.lists));
   const auto entries = countable_entries(lists);
   if (opts.form == cli::output_form::csv && !opts.missing) emit(cli::csv_header());
-  progress_line progress(opts.fonts.size() > 1 && isatty(fileno(stderr)));
+  cli::progress_line progress(opts.fonts.size() > 1);
   bool failed = false;
   bool printed = false;
   const auto report_failure = [&](const std::exception& e) {
     progress.clear();
-    std::fflush(stdout);
+    cli::flush_out();
     print_error(e.what());
     failed = true;
   };
   for (std::size_t i = 0; i < opts.fonts.size(); ++i) {
     const auto& font = opts.fonts[i];
-    progress.show(i + 1, opts.fonts.size(), path_text(font));
+    progress.show(i + 1, opts.fonts.size(), cli::terminal_text(path_text(font)));
     try {
       report_file(font, opts, lists, entries, printed, report_failure);
-      std::fflush(stdout);
+      cli::flush_out();
     } catch (const usage_failure&) {
+      throw;
+    } catch (const cli::output_failure&) {
       throw;
     } catch (const std::exception& e) {
       report_failure(e);
       if (!opts.keep_going) return 1;
     }
   }
-  return failed || std::fflush(stdout) != 0 ? 1 : 0;
+  cli::flush_out();
+  return failed ? 1 : 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-#ifdef _WIN32
-  // UTF-8 with LF, as on every platform.
-  _setmode(_fileno(stdout), _O_BINARY);
-#endif
-  const std::vector<std::string> args(argv + 1, argv + argc);
-  cli::options opts;
+int cli_main(const std::vector<std::string>& args) {
+  cli::prepare_output();
   try {
-    opts = cli::parse_options(args);
-  } catch (const cli::usage_error& e) {
-    print_error(e.what());
-    std::fputs(cli::usage_text().c_str(), stderr);
-    return 2;
-  }
-  if (opts.help || opts.version) {
-    emit(opts.help ? cli::help_text() + cli::list_folder_line(cli::find_list_folder(opts.lists))
-                   : version_text);
-    return 0;
-  }
-  try {
-    return run(opts);
-  } catch (const usage_failure& e) {
-    std::fflush(stdout);
-    print_error(e.what());
-    return 2;
+    cli::options opts;
+    try {
+      opts = cli::parse_options(args);
+    } catch (const cli::usage_error& e) {
+      print_error(e.what());
+      cli::write_err(cli::usage_text());
+      return 2;
+    }
+    if (opts.help || opts.version) {
+      emit(opts.help ? cli::help_text() + cli::list_folder_line(cli::find_list_folder(opts.lists))
+                     : version_text);
+      cli::flush_out();
+      return 0;
+    }
+    try {
+      return run(opts);
+    } catch (const usage_failure& e) {
+      cli::flush_out();
+      print_error(e.what());
+      return 2;
+    }
   } catch (const std::exception& e) {
+    // A file that cannot be read, or output that cannot be written.
     print_error(e.what());
     return 1;
   }
 }
+
+}  // namespace
+
+#ifdef _WIN32
+// The arguments as UTF-16, so that any file name reaches the program whole;
+// the narrow ones are in the ANSI code page.
+int wmain(int argc, wchar_t** argv) {
+  std::vector<std::string> args;
+  try {
+    for (int i = 1; i < argc; ++i) args.push_back(korvasto::path_text(argv[i]));
+  } catch (const std::exception&) {
+    korvasto::cli::prepare_output();
+    korvasto::cli::write_err("korvasto-cli: an argument is not valid UTF-16\n");
+    return 2;
+  }
+  return cli_main(args);
+}
+#else
+int main(int argc, char** argv) { return cli_main({argv + 1, argv + argc}); }
+#endif

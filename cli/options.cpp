@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "core/file_error.h"
 #include "core/global_var.h"
 #include "core/missing_char.h"
 
@@ -81,7 +82,7 @@ options parse_options(std::span<const std::string> args) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (only_files || arg.empty() || arg[0] != '-' || arg == "-") {
-      result.fonts.emplace_back(arg);
+      result.fonts.push_back(path_from_text(arg));
     } else if (arg == "--") {
       only_files = true;
     } else if (arg == "--help" || arg == "-h") {
@@ -95,7 +96,7 @@ options parse_options(std::span<const std::string> args) {
       }
       result.form = form;
     } else if (arg == "--lists") {
-      result.lists = value_of(i, "a directory");
+      result.lists = path_from_text(value_of(i, "a directory"));
     } else if (arg == "--index") {
       result.index = parse_index(value_of(i, "a face number"));
     } else if (arg == "--missing") {

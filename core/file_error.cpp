@@ -7,6 +7,10 @@ std::string path_text(const std::filesystem::path& path) {
   return {text.begin(), text.end()};
 }
 
+std::filesystem::path path_from_text(std::string_view text) {
+  return std::u8string(text.begin(), text.end());
+}
+
 file_error::file_error(const std::filesystem::path& file, const std::string& reason)
     : std::runtime_error(path_text(file) + ": " + reason),
       file_(path_text(file)),

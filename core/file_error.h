@@ -6,11 +6,15 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace korvasto {
 
 // A path as UTF-8 text, whatever the platform's native encoding.
 std::string path_text(const std::filesystem::path& path);
+
+// The path that UTF-8 `text` names; on Windows not read in the ANSI code page.
+std::filesystem::path path_from_text(std::string_view text);
 
 class file_error : public std::runtime_error {
  public:

@@ -6,6 +6,7 @@
 #include "cli/report.h"
 #include "cli/terminal_text.h"
 #include "core/count_char.h"
+#include "core/file_error.h"
 #include "tests/support/cli_runner.h"
 #include "tests/support/font_builder.h"
 #include "tests/support/list_files.h"
@@ -238,8 +239,22 @@ TEST(Cli, ListsComeFromTheGivenDirectory) {
   const auto elsewhere = testing::fresh_directory("cli-lists-elsewhere");
   fs::copy_file(dir / "font.ttf", elsewhere / "font.ttf");
   EXPECT_EQ(run_cli(elsewhere, {"font.ttf"}).exit_code, 1);
-  const auto result = run_cli(elsewhere, {"--lists", dir.string(), "font.ttf"});
+  const auto result = run_cli(elsewhere, {"--lists", path_text(dir), "font.ttf"});
   EXPECT_EQ(result.exit_code, 0) << result.err;
+}
+
+// On Windows the arguments arrive as UTF-16 and must not pass through the
+// ANSI code page, where 字体 does not exist.
+TEST(Cli, PathsOutsideAsciiOpen) {
+  const auto dir = workspace("lists-字体");
+  const auto fonts = dir / u8"字体";
+  fs::create_directory(fonts);
+  fs::copy_file(dir / "font.ttf", fonts / u8"字体.ttf");
+  const auto elsewhere = testing::fresh_directory("cli-elsewhere-字体");
+  const auto font = path_text(fonts / u8"字体.ttf");
+  const auto result = run_cli(elsewhere, {"--lists", path_text(dir), "--csv", font});
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(lines_of(result.out).at(1).rfind(font + ",0,Alpha Regular,", 0), 0u) << result.out;
 }
 
 TEST(Cli, FailuresAreOneLineNamingTheFile) {
@@ -253,9 +268,9 @@ TEST(Cli, FailuresAreOneLineNamingTheFile) {
     std::string err_start;
   };
   const std::vector<error_case> cases{
-      {{"--lists", no_big5.string(), "font.ttf"},
+      {{"--lists", path_text(no_big5), "font.ttf"},
        1,
-       "korvasto-cli: " + (no_big5 / "big5-han.txt").string() + ": cannot open: "},
+       "korvasto-cli: " + path_text(no_big5 / "big5-han.txt") + ": cannot open: "},
       {{"missing.ttf"}, 1, "korvasto-cli: missing.ttf: cannot open: "},
       {{"text.ttf"}, 1, "korvasto-cli: text.ttf: cannot be read as a font: "},
       {{}, 2, "korvasto-cli: "},

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -42,10 +43,11 @@ constexpr std::array<char_code, 12> list_codes{0x2E80, 0x2F00,  0x3400,  0x4DBF,
                                                0xF900, 0x20000, 0x2A6DF, 0x2F800, 0x3134F, 0x41};
 
 void write_bytes(const fs::path& path, const std::uint8_t* data, std::size_t size) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  FUZZ_CHECK(file != nullptr);
-  FUZZ_CHECK(std::fwrite(data, 1, size, file) == size);
-  FUZZ_CHECK(std::fclose(file) == 0);
+  // A stream opens a path of any platform's kind; fopen takes only char.
+  std::ofstream file(path, std::ios::binary);
+  file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  file.close();
+  FUZZ_CHECK(!file.fail());
 }
 
 // A private directory (one per process: libFuzzer may run several) with the

@@ -173,6 +173,11 @@ std::array<std::size_t, block_total> every_code_of_each_block() {
   return sizes;
 }
 
+// Stands for standard output as the failing file; its cases write to a device
+// that is always full.
+const std::string standard_output = "standard output";
+const fs::path full_device = "/dev/full";
+
 struct bad_input {
   std::string name;
   // Writes the font (and may rewrite lists) in the directory; returns the
@@ -442,6 +447,15 @@ const std::vector<bad_input> bad_inputs{
      "big5-han.txt",
      {},
      "is a FIFO, not a regular file"},
+    {"StandardOutputFull",
+     // Results that cannot be written are a failure, never a success.
+     [](const fs::path& dir) -> std::optional<std::string> {
+       if (!fs::exists(full_device)) return std::nullopt;
+       return write_font(dir, plain_font());
+     },
+     standard_output,
+     {},
+     "No space left on device"},
     {"MissingList",
      [](const fs::path& dir) {
        fs::remove(dir / "hkscs-han.txt");
@@ -460,7 +474,9 @@ TEST_P(BadInput, FailsCleanlyOrCountsRight) {
   const auto font = input.make(dir);
   if (!font) GTEST_SKIP() << "cannot be made here (" << real_font << ", a FIFO, a device)";
 
-  const auto result = run_cli(dir, *font);
+  const auto result = input.failing_file == standard_output
+                          ? testing::run_cli(dir, {"--json", *font}, full_device)
+                          : run_cli(dir, *font);
   // Kept in the XML report, where the reason of each failure can be read.
   RecordProperty("stderr", result.err);
   if (input.expected) {

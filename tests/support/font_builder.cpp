@@ -12,6 +12,8 @@
 #include <unistd.h>
 #endif
 
+#include "core/file_error.h"
+
 namespace korvasto::testing {
 namespace {
 
@@ -311,7 +313,7 @@ bytes collection(const std::vector<bytes>& fonts) {
 void write_file(const std::filesystem::path& path, const bytes& data) {
   std::ofstream out(path, std::ios::binary);
   out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-  if (!out) throw std::runtime_error("cannot write " + path.string());
+  if (!out) throw std::runtime_error("cannot write " + path_text(path));
 }
 
 void write_file(const std::filesystem::path& path, const std::string& text) {
@@ -335,7 +337,7 @@ std::filesystem::path fresh_directory(const std::string& name) {
   static made_directories made;
   // The process id keeps tests that CTest runs side by side apart.
   const auto dir = std::filesystem::temp_directory_path() /
-                   ("korvasto-test-" + std::to_string(getpid()) + "-" + name);
+                   path_from_text("korvasto-test-" + std::to_string(getpid()) + "-" + name);
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   made.paths.push_back(dir);

@@ -1,0 +1,173 @@
+#!/usr/bin/env bash
+# Builds the 64-bit Windows release of Korvasto on Debian 12 with MinGW-w64,
+# and leaves build-windows/korvasto-<version>-windows-x64.zip.
+#
+# FreeType, brotli and Qt's qtbase are built static from Debian's own source
+# packages (so that Debian's patches apply) into build-windows/deps, which
+# later runs reuse; remove that folder to build them again.
+#   bash tools/windows/build.sh
+#   JOBS=2 bash tools/windows/build.sh
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+out=$root/build-windows
+deps=$out/deps
+jobs=${JOBS:-$(nproc)}
+toolchain=$root/tools/windows/mingw-w64-x86_64.cmake
+export KORVASTO_WINDOWS_PREFIX=$deps
+
+KORVASTO_EXTRA_PACKAGES="g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine64 wine
+  dpkg-dev ninja-build qt6-base-dev qt6-base-dev-tools googletest ${KORVASTO_EXTRA_PACKAGES:-}" \
+  bash "$root/tools/install-deps.sh"
+
+step() { printf '== %s (%s s)\n' "$1" "$SECONDS"; }
+
+# The host's Qt builds Qt's tools (moc, uic, rcc) for the Windows build, so
+# the Windows qtbase is the same version as the host's.
+source_version() { dpkg-query -W -f='${source:Version}' "$1"; }
+
+# apt-get source with deb-src entries made from this machine's own apt
+# sources, in a private configuration: /etc/apt stays as it is.
+apt_private=()
+private_apt() {
+  local apt=$out/apt
+  rm -rf "$apt"
+  mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial" "$apt/sources.list.d"
+  : >"$apt/sources.list"
+  local f
+  for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+    [ -f "$f" ] && sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "$f" >>"$apt/sources.list"
+  done
+  for f in /etc/apt/sources.list.d/*.sources; do
+    [ -f "$f" ] && sed 's/^Types:.*/Types: deb-src/' "$f" >"$apt/sources.list.d/$(basename "$f")"
+  done
+  apt_private=(-o "Dir::Etc::SourceList=$apt/sources.list" -o "Dir::Etc::SourceParts=$apt/sources.list.d"
+    -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache" -o APT::Sandbox::User=root)
+  apt-get "${apt_private[@]}" -qq update
+}
+
+# Downloads the source of PACKAGE, at VERSION when the archive has it, else
+# at the newest version that downloads (an archive may list a version whose
+# files it does not serve); prints the version fetched.
+fetch_source() {
+  local package=$1 wanted=$2 v
+  mkdir -p "$out/src"
+  for v in "$wanted" $(apt-cache "${apt_private[@]}" showsrc "$package" |
+    sed -n 's/^Version: //p' | sort -urV); do
+    if (cd "$out/src" && apt-get "${apt_private[@]}" -qq --download-only source "$package=$v" >&2); then
+      echo "$v"
+      return
+    fi
+  done
+  echo "no source of $package downloads" >&2
+  return 1
+}
+
+unpack() { # unpack PACKAGE VERSION -> prints the folder
+  local dsc
+  dsc=$(ls "$out/src/$1_${2#*:}.dsc")
+  rm -rf "$out/src/$1"
+  dpkg-source -x "$dsc" "$out/src/$1" >/dev/null
+  echo "$out/src/$1"
+}
+
+cmake_windows() { # cmake_windows SOURCE BUILD ARGS...
+  local src=$1 build=$2
+  shift 2
+  cmake -G Ninja -S "$src" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$deps" -DBUILD_SHARED_LIBS=OFF "$@" >"$build.log"
+  cmake --build "$build" -j"$jobs" >>"$build.log"
+  cmake --install "$build" >>"$build.log"
+}
+
+build_deps() {
+  if [ -f "$deps/.built" ]; then
+    step "dependencies kept in $deps: $(cat "$deps/.built")"
+    return
+  fi
+  local qt_version freetype_version brotli_version
+  qt_version=$(source_version libqt6core6)
+  freetype_version=$(source_version libfreetype6)
+  brotli_version=$(source_version libbrotli1)
+  step "fetching sources"
+  rm -rf "$deps" "$out/deps-build" "$out/src"
+  mkdir -p "$deps" "$out/deps-build"
+  private_apt
+  qt_version=$(fetch_source qt6-base "$qt_version")
+  freetype_version=$(fetch_source freetype "$freetype_version")
+  brotli_version=$(fetch_source brotli "$brotli_version")
+
+  step brotli
+  local brotli
+  brotli=$(unpack brotli "$brotli_version")
+  cmake_windows "$brotli" "$out/deps-build/brotli" -DBROTLI_DISABLE_TESTS=ON
+  # brotli builds shared and static libraries side by side; keep the static ones.
+  rm -f "$deps"/bin/*.dll "$deps"/lib/libbrotli*.dll.a
+  cp -r "$brotli/LICENSE" "$deps/brotli-LICENSE.txt"
+
+  step freetype
+  local freetype
+  freetype=$(unpack freetype "$freetype_version")
+  # FreeType's own search for brotli finds only the decoder; a static link
+  # needs the common part as well, and the exported target carries both.
+  cmake_windows "$freetype" "$out/deps-build/freetype" \
+    -DFT_REQUIRE_BROTLI=ON -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+    -DFT_DISABLE_HARFBUZZ=ON -DBROTLIDEC_INCLUDE_DIRS="$deps/include" \
+    -DBROTLIDEC_LIBRARIES="$deps/lib/libbrotlidec-static.a;$deps/lib/libbrotlicommon-static.a"
+  cp "$freetype/LICENSE.TXT" "$deps/freetype-LICENSE.txt"
+  cp "$freetype/docs/FTL.TXT" "$deps/freetype-FTL.txt"
+
+  step googletest
+  cmake_windows /usr/src/googletest "$out/deps-build/googletest" -Dgtest_disable_pthreads=OFF
+
+  step qtbase
+  local qt
+  qt=$(unpack qt6-base "$qt_version")
+  # Only what the windows and their tests use. Debian's source lacks the
+  # wintab headers, hence no tablet events.
+  cmake_windows "$qt" "$out/deps-build/qtbase" \
+    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+    -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF \
+    -DFEATURE_opengl=OFF -DINPUT_opengl=no -DFEATURE_vulkan=OFF -DFEATURE_network=OFF \
+    -DFEATURE_sql=OFF -DFEATURE_dbus=OFF -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF \
+    -DFEATURE_xml=OFF -DFEATURE_freetype=OFF -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF \
+    -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_png=OFF \
+    -DFEATURE_system_harfbuzz=OFF -DFEATURE_tabletevent=OFF
+  cp "$qt/LICENSES/LGPL-3.0-only.txt" "$deps/qt-LGPL-3.0.txt" 2>/dev/null ||
+    cp "$qt/LICENSE.LGPL3" "$deps/qt-LGPL-3.0.txt"
+  cp "$qt/LICENSES/GPL-3.0-only.txt" "$deps/qt-GPL-3.0.txt" 2>/dev/null ||
+    cp "$qt/LICENSE.GPL3" "$deps/qt-GPL-3.0.txt"
+  echo "qt6-base $qt_version, freetype $freetype_version, brotli $brotli_version" >"$deps/.built"
+  step "dependencies built"
+}
+
+build_korvasto() {
+  step korvasto
+  cmake -G Ninja -S "$root" -B "$out/korvasto" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$deps" \
+    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+    -DCMAKE_EXE_LINKER_FLAGS=-static ${CMAKE_ARGS:-} >"$out/korvasto.log"
+  cmake --build "$out/korvasto" -j"$jobs" >>"$out/korvasto.log" ||
+    { tail -40 "$out/korvasto.log"; exit 1; }
+}
+
+package() {
+  local version name dir
+  version=$(sed -n 's/^project(korvasto VERSION \([^ ]*\).*/\1/p' "$root/CMakeLists.txt")
+  name=korvasto-$version-windows-x64
+  dir=$out/$name
+  rm -rf "$dir" "$out/$name.zip"
+  mkdir -p "$dir/licenses"
+  cp "$out"/korvasto/korvasto-zh/korvasto-zh.exe "$out"/korvasto/korvasto-en/korvasto-en.exe \
+    "$out"/korvasto/cli/korvasto-cli.exe "$root"/lists/*.txt "$dir/"
+  sed "s/@VERSION@/$version/" "$root/tools/windows/README.txt" >"$dir/README.txt"
+  cp "$root/LICENSE" "$dir/licenses/korvasto-LICENSE.txt"
+  cp "$deps"/qt-*.txt "$deps"/freetype-*.txt "$deps"/brotli-*.txt "$dir/licenses/"
+  cp "$root/tools/windows/licenses/"*.txt "$dir/licenses/"
+  (cd "$out" && python3 -m zipfile -c "$name.zip" "$name")
+  step "$out/$name.zip ($(stat -c %s "$out/$name.zip") bytes)"
+}
+
+mkdir -p "$out"
+build_deps
+build_korvasto
+[ "${KORVASTO_NO_ZIP:-}" ] || package
