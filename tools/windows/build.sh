@@ -16,7 +16,7 @@ toolchain=$root/tools/windows/mingw-w64-x86_64.cmake
 export KORVASTO_WINDOWS_PREFIX=$deps
 
 KORVASTO_EXTRA_PACKAGES="g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine64 wine
-  dpkg-dev ninja-build qt6-base-dev qt6-base-dev-tools googletest ${KORVASTO_EXTRA_PACKAGES:-}" \
+  libz-mingw-w64-dev dpkg-dev ninja-build qt6-base-dev qt6-base-dev-tools googletest ${KORVASTO_EXTRA_PACKAGES:-}" \
   bash "$root/tools/install-deps.sh"
 
 step() { printf '== %s (%s s)\n' "$1" "$SECONDS"; }
@@ -132,10 +132,13 @@ build_deps() {
     -DFEATURE_xml=OFF -DFEATURE_freetype=OFF -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF \
     -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_png=OFF \
     -DFEATURE_system_harfbuzz=OFF -DFEATURE_tabletevent=OFF
-  cp "$qt/LICENSES/LGPL-3.0-only.txt" "$deps/qt-LGPL-3.0.txt" 2>/dev/null ||
-    cp "$qt/LICENSE.LGPL3" "$deps/qt-LGPL-3.0.txt"
-  cp "$qt/LICENSES/GPL-3.0-only.txt" "$deps/qt-GPL-3.0.txt" 2>/dev/null ||
-    cp "$qt/LICENSE.GPL3" "$deps/qt-GPL-3.0.txt"
+  cp "$qt/LICENSES/LGPL-3.0-only.txt" "$deps/qt-LGPL-3.0.txt"
+  cp "$qt/LICENSES/GPL-3.0-only.txt" "$deps/qt-GPL-3.0.txt"
+  local part
+  for part in zlib/LICENSE pcre2/LICENCE libpng/LICENSE harfbuzz-ng/COPYING md4c/LICENSE.md \
+    double-conversion/LICENSE; do
+    cp "$qt/src/3rdparty/$part" "$deps/qt-3rdparty-${part%%/*}.txt"
+  done
   echo "qt6-base $qt_version, freetype $freetype_version, brotli $brotli_version" >"$deps/.built"
   step "dependencies built"
 }
@@ -145,7 +148,7 @@ build_korvasto() {
   cmake -G Ninja -S "$root" -B "$out/korvasto" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$deps" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-    -DCMAKE_EXE_LINKER_FLAGS=-static ${CMAKE_ARGS:-} >"$out/korvasto.log"
+    "-DCMAKE_EXE_LINKER_FLAGS=-static -s" ${CMAKE_ARGS:-} >"$out/korvasto.log"
   cmake --build "$out/korvasto" -j"$jobs" >>"$out/korvasto.log" ||
     { tail -40 "$out/korvasto.log"; exit 1; }
 }
@@ -159,10 +162,13 @@ package() {
   mkdir -p "$dir/licenses"
   cp "$out"/korvasto/korvasto-zh/korvasto-zh.exe "$out"/korvasto/korvasto-en/korvasto-en.exe \
     "$out"/korvasto/cli/korvasto-cli.exe "$root"/lists/*.txt "$dir/"
-  sed "s/@VERSION@/$version/" "$root/tools/windows/README.txt" >"$dir/README.txt"
+  local qt freetype brotli
+  read -r _ qt _ freetype _ brotli <"$deps/.built"
+  sed -e "s/@VERSION@/$version/" -e "s/@QT_VERSION@/${qt%,}/" -e "s/@FREETYPE_VERSION@/${freetype%,}/" \
+    -e "s/@BROTLI_VERSION@/$brotli/" -e 's/$/\r/' "$root/tools/windows/README.txt" >"$dir/README.txt"
   cp "$root/LICENSE" "$dir/licenses/korvasto-LICENSE.txt"
   cp "$deps"/qt-*.txt "$deps"/freetype-*.txt "$deps"/brotli-*.txt "$dir/licenses/"
-  cp "$root/tools/windows/licenses/"*.txt "$dir/licenses/"
+  cp /usr/share/doc/unicode-data/copyright "$dir/licenses/unicode-data-copyright.txt"
   (cd "$out" && python3 -m zipfile -c "$name.zip" "$name")
   step "$out/$name.zip ($(stat -c %s "$out/$name.zip") bytes)"
 }
