@@ -9,7 +9,7 @@
 #   JOBS=2 bash tools/windows/build.sh
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-out=$root/build-windows
+out=${KORVASTO_WINDOWS_BUILD:-$root/build-windows}
 deps=$out/deps
 jobs=${JOBS:-$(nproc)}
 toolchain=$root/tools/windows/mingw-w64-x86_64.cmake

@@ -7,7 +7,7 @@
 #   bash tools/windows/test.sh -R gui -V     # arguments go to ctest
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-out=$root/build-windows
+out=${KORVASTO_WINDOWS_BUILD:-$root/build-windows}
 jobs=${JOBS:-$(nproc)}
 
 KORVASTO_EXTRA_PACKAGES="xvfb xauth" bash "$root/tools/windows/build.sh"
@@ -32,7 +32,7 @@ export DISPLAY=:$(cat "$out/xvfb.display")
 # programs are started here too, away from CTest: started by a test, they
 # would hold its output pipe open, and CTest would wait for them.
 [ -d "$WINEPREFIX/drive_c" ] || wineboot -i >/dev/null 2>&1
-wineserver -p
+wineserver -p 2>/dev/null || true  # one may be running for this prefix already
 wine cmd.exe /c exit </dev/null >/dev/null 2>&1
 # Wine passes no QT_ variable from the Unix environment on, so the one that
 # makes Qt Test report on standard output is set in the prefix.
