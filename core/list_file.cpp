@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "core/count_char.h"
@@ -22,14 +23,16 @@ void list_file_failed(const std::filesystem::path& file, const std::string& reas
 void read_list_chunks(const std::filesystem::path& file,
                       const std::function<std::optional<std::string>(std::string_view)>& feed) {
   const auto input = open_input(file);
-  std::vector<char> buffer(1 << 16);
+  // Not zeroed: fread fills what is read.
+  constexpr std::size_t buffer_size = 1 << 16;
+  const auto buffer = std::make_unique_for_overwrite<char[]>(buffer_size);
   for (;;) {
-    const auto got = std::fread(buffer.data(), 1, buffer.size(), input.get());
+    const auto got = std::fread(buffer.get(), 1, buffer_size, input.get());
     if (got == 0) {
       if (std::ferror(input.get())) throw file_error(file, "cannot read: " + last_error_text());
       return;
     }
-    if (auto error = feed({buffer.data(), got})) throw file_error(file, *error);
+    if (auto error = feed({buffer.get(), got})) throw file_error(file, *error);
   }
 }
 

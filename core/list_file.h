@@ -81,7 +81,8 @@ class basic_list_scanner {
       if (auto error = scan(detail::byte_order_mark.substr(0, mark_matched_))) return error;
     }
     if (continuation_left_ > 0) return detail::invalid_utf8(line_, offset_);
-    if (entry_open_) end_entry({});
+    // An open entry is held: its bytes came in a feed before.
+    if (entry_open_) end_held_entry({});
     return std::nullopt;
   }
 
@@ -93,17 +94,6 @@ class basic_list_scanner {
       bytes.remove_prefix(1);
     }
     return mark_matched_ == detail::byte_order_mark.size();
-  }
-
-  void end_entry(std::string_view rest) {
-    if (held_) {
-      end_held_entry(rest);
-    } else {
-      // The whole entry lies in this feed: handed over where it is.
-      sink_(std::string_view(rest.data(), std::min(rest.size(), limit_)), rest.size() <= limit_);
-    }
-    entry_open_ = false;
-    ++line_;
   }
 
   // Ends an entry begun in an earlier feed (or cut at the limit).
@@ -119,63 +109,85 @@ class basic_list_scanner {
   std::optional<std::string> scan(std::string_view bytes) {
     const char* const from = bytes.data();
     const char* const to = from + bytes.size();
-    const auto byte_at = [](const char* at) { return static_cast<unsigned char>(*at); };
-    const auto error_at = [&](const char* at) {
-      return detail::invalid_utf8(line_, offset_ + static_cast<std::uint64_t>(at - from));
-    };
     const char* p = from;
     const char* entry_start = from;
+    // The state lives in locals while the bytes are scanned: the sink writes
+    // memory that the compiler cannot tell apart from these members, and
+    // would reload them after every entry.
+    const auto limit = limit_;
+    bool held = held_;
+    bool after_cr = after_cr_;
+    bool open = entry_open_;
+    auto line = line_;
+    int left = continuation_left_;
+    unsigned char low = low_, high = high_;
+    const auto byte_at = [](const char* at) { return static_cast<unsigned char>(*at); };
+    const auto error_at = [&](const char* at) {
+      return detail::invalid_utf8(line, offset_ + static_cast<std::uint64_t>(at - from));
+    };
     while (p < to) {
-      if (continuation_left_ > 0) {
-        // A character cut by the end of the previous feed.
-        if (byte_at(p) < low_ || byte_at(p) > high_) return error_at(p);
-        --continuation_left_;
-        low_ = 0x80;
-        high_ = 0xBF;
+      const auto byte = byte_at(p);
+      if (left > 0) {
+        // The rest of a character cut by the end of a feed.
+        if (byte < low || byte > high) return error_at(p);
+        --left;
+        low = 0x80;
+        high = 0xBF;
         ++p;
         continue;
       }
-      // The bytes of the entry, up to its terminator or the end of the feed.
-      const char* const text = p;
-      while (p < to) {
-        const auto byte = byte_at(p);
-        if (byte < 0x80) {
-          if (byte == '\n' || byte == '\r') break;
-          ++p;
-          continue;
+      if (byte == '\n' || byte == '\r') {
+        // CRLF is one terminator: the LF after a CR ends nothing.
+        const bool cr = byte == '\r';
+        if (cr || !after_cr) {
+          const auto size = static_cast<std::size_t>(p - entry_start);
+          if (held) {
+            end_held_entry({entry_start, size});
+            held = false;
+          } else {
+            // The whole entry lies in this feed: handed over where it is.
+            sink_(std::string_view(entry_start, std::min(size, limit)), size <= limit);
+          }
+          open = false;
+          ++line;
         }
-        const auto lead = detail::lead_of[byte];
-        if (lead.continuation < 0) return error_at(p);
-        if (to - p <= lead.continuation) {
-          // Cut by the end of this feed: checked as the next one comes.
-          continuation_left_ = lead.continuation;
-          low_ = lead.low;
-          high_ = lead.high;
-          ++p;
-          break;
-        }
-        if (byte_at(p + 1) < lead.low || byte_at(p + 1) > lead.high) return error_at(p + 1);
-        if (lead.continuation > 1 && (byte_at(p + 2) & 0xC0) != 0x80) return error_at(p + 2);
-        if (lead.continuation > 2 && (byte_at(p + 3) & 0xC0) != 0x80) return error_at(p + 3);
-        p += lead.continuation + 1;
+        after_cr = cr;
+        entry_start = ++p;
+        continue;
       }
-      if (p != text) {
-        after_cr_ = false;
-        entry_open_ = true;
+      after_cr = false;
+      open = true;
+      if (byte < 0x80) {
+        ++p;
+        continue;
       }
-      if (p == to || continuation_left_ > 0) continue;
-      // CRLF is one terminator: the LF after a CR ends nothing.
-      const bool cr = *p == '\r';
-      if (cr || !after_cr_) end_entry({entry_start, static_cast<std::size_t>(p - entry_start)});
-      after_cr_ = cr;
-      entry_start = ++p;
+      const auto lead = detail::lead_of[byte];
+      if (lead.continuation < 0) return error_at(p);
+      if (to - p <= lead.continuation) {
+        // Cut by the end of this feed: the rest is checked as it comes.
+        left = lead.continuation;
+        low = lead.low;
+        high = lead.high;
+        ++p;
+        continue;
+      }
+      if (byte_at(p + 1) < lead.low || byte_at(p + 1) > lead.high) return error_at(p + 1);
+      if (lead.continuation > 1 && (byte_at(p + 2) & 0xC0) != 0x80) return error_at(p + 2);
+      if (lead.continuation > 2 && (byte_at(p + 3) & 0xC0) != 0x80) return error_at(p + 3);
+      p += lead.continuation + 1;
     }
+    after_cr_ = after_cr;
+    entry_open_ = open;
+    line_ = line;
+    continuation_left_ = left;
+    low_ = low;
+    high_ = high;
     // The open entry goes on in the next feed.
     const auto size = static_cast<std::size_t>(p - entry_start);
-    const auto room = limit_ - entry_.size();
+    const auto room = limit - entry_.size();
     entry_.append(entry_start, std::min(size, room));
     if (size > room) entry_cut_ = true;
-    held_ = held_ || size > 0;
+    held_ = held || size > 0;
     offset_ += bytes.size();
     return std::nullopt;
   }

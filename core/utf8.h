@@ -39,13 +39,21 @@ std::size_t utf8_sequence_length(std::string_view text);
 // nothing. `text` must be valid UTF-8.
 constexpr std::optional<std::uint32_t> single_code_point(std::string_view text) {
   if (text.empty()) return std::nullopt;
-  const auto lead = static_cast<unsigned char>(text[0]);
+  const auto byte = [&](std::size_t i) { return static_cast<std::uint32_t>(text[i]) & 0xFF; };
+  const auto lead = byte(0);
   const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
   if (text.size() != length) return std::nullopt;
-  constexpr unsigned char lead_mask[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
-  std::uint32_t code = lead & lead_mask[length];
-  for (std::size_t i = 1; i < length; ++i) code = (code << 6) | (text[i] & 0x3F);
-  return code;
+  switch (length) {
+    case 1:
+      return lead;
+    case 2:
+      return (lead & 0x1F) << 6 | (byte(1) & 0x3F);
+    case 3:
+      return (lead & 0x0F) << 12 | (byte(1) & 0x3F) << 6 | (byte(2) & 0x3F);
+    default:
+      return (lead & 0x07) << 18 | (byte(1) & 0x3F) << 12 | (byte(2) & 0x3F) << 6 |
+             (byte(3) & 0x3F);
+  }
 }
 
 // The UTF-8 form of a code point up to U+10FFFF (surrogates are not checked).
