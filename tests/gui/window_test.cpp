@@ -21,11 +21,13 @@
 #include <utility>
 #include <vector>
 
+#include "core/global_var.h"
 #include "gui-common/missing_window.h"
 #include "gui-common/path_rules.h"
 #include "tests/gui/window_profile.h"
 #include "tests/support/cli_runner.h"
 #include "tests/support/font_builder.h"
+#include "tests/support/list_files.h"
 
 using namespace korvasto;
 using namespace korvasto::testing;
@@ -42,14 +44,14 @@ using counts = std::map<std::string, std::size_t>;  // a key not listed counts 0
 // is caught.
 void write_lists(const std::filesystem::path& dir) {
   const char* const characters[] = {"一", "丁", "七", "万", "丈", "三", "上", "下", "不"};
-  const char* const keys[] = {"gb2312",          "gb12345",       "gbk",
-                              "tongyong-guifan", "3500changyong", "4808changyong",
-                              "6341cichangyong", "big5",          "hkscs"};
+  static_assert(std::size(characters) == list_keys.size());
+  std::map<std::string, std::string> lists;
   std::string text;
-  for (std::size_t i = 0; i < std::size(keys); ++i) {
+  for (std::size_t i = 0; i < list_keys.size(); ++i) {
     text += std::string(characters[i]) + "\n";
-    write_file(dir / (std::string(keys[i]) + "-han.txt"), text);
+    lists[std::string(list_keys[i])] = text;
   }
+  korvasto::testing::write_lists(dir, "", lists);
 }
 
 // The nine list characters, two Kangxi radicals, one character each of
