@@ -35,6 +35,19 @@ int main(int argc, char** argv) {
       {"glyphs-past-count", font_with_cmap({{3, 10, format12({{0x4E00, 0x9FFF, 100}})}}, 16)},
       {"collection", collection({plain, font_with_cmap({{3, 1, format4({{0x2E80, 1}})}})})},
       {"woff", woff(plain)},
+      // A dropped record that looks like the kept one after it.
+      {"dropped-like-kept", font_with_cmap({{3, 1,
+                                             [&] {
+                                               auto broken = format4(cjk);
+                                               broken[6] = 0xFF;
+                                               return broken;
+                                             }()},
+                                            {3, 1, format4(cjk)}})},
+      {"shared-subtable", font_with_cmap({{0, 3, format4(cjk)}, {3, 1, {}, 0}})},
+      {"unicode-names", font_with({{"cmap", cmap_table({{3, 1, format4(cjk)}})},
+                                   {"name", name_table({{3, 1, 0x0804, 1, u"宋体"},
+                                                        {0, 4, 0, 2, u"\U00020000"},
+                                                        {3, 1, 0x0409, 16, u"Song"}})}})},
   };
   for (const auto& [name, data] : seeds) write_file(dir / (name + ".ttf"), data);
   return 0;
