@@ -31,7 +31,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // The file whose presence says that a folder holds the lists.
-std::string first_list() { return list_file_name(cjk_count.front().first); }
+std::string first_list() { return list_file_name(list_keys.front()); }
 
 bool holds_lists(const fs::path& dir) {
   // A broken link or an unreadable file still counts as there, so that the

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <type_traits>
 
 #include "core/file_error.h"
 #include "core/missing_char.h"
@@ -23,6 +24,9 @@ std::filesystem::path make_lists(const std::string& name, const std::string& eve
   testing::write_lists(dir, everywhere, lists);
   return dir;
 }
+
+// Only the loader builds lists; an empty table could not be looked up.
+static_assert(!std::is_default_constructible_v<character_lists>);
 
 std::size_t set_count(const coverage& c, std::string_view key) {
   return *lookup(c.cjk_char_count, key);
