@@ -12,6 +12,7 @@
 #include <windows.h>
 #endif
 
+#include "cli/terminal_text.h"
 #include "core/file_error.h"
 #include "core/global_var.h"
 
@@ -117,7 +118,7 @@ std::string list_folder_line(const list_folder& folder) {
       where = "this run finds none: " + first_list() + " is " + not_found_text(folder);
       break;
   }
-  return "Lists:\n  " + where + "\n";
+  return "Lists:\n  " + terminal_text(where) + "\n";
 }
 
 character_lists load_lists(const list_folder& folder) {

@@ -232,6 +232,9 @@ TEST(Cli, HelpNamesEveryOption) {
         << status;
   }
   EXPECT_EQ(run_cli(dir, {"--version"}).out.rfind("korvasto-cli ", 0), 0u);
+  // The folder it names is shown as the text heading's names are.
+  EXPECT_NE(run_cli(dir, {"--help", "--lists", "x\x1b[2J"}).out.find("x\\x1b[2J (given"),
+            std::string::npos);
 }
 
 TEST(Cli, ListsComeFromTheGivenDirectory) {
