@@ -62,6 +62,16 @@ console_stream console_err;
 
 #endif
 
+// Whether a progress line stands on the terminal, to be cleared before any
+// result is written: results and progress share the screen.
+bool progress_on_screen = false;
+
+void clear_progress() {
+  if (!progress_on_screen) return;
+  write_err("\r\x1b[K");
+  progress_on_screen = false;
+}
+
 bool error_is_terminal() {
 #ifdef _WIN32
   return console_err.clears_lines;
@@ -83,6 +93,7 @@ void prepare_output() {
 }
 
 void write_out(std::string_view text) {
+  clear_progress();
 #ifdef _WIN32
   if (console_out.console) {
     if (!console_out.write(text)) fail_out(0);
@@ -116,13 +127,9 @@ progress_line::progress_line(bool wanted) : shown_(wanted && error_is_terminal()
 void progress_line::show(std::size_t number, std::size_t total, const std::string& file) {
   if (!shown_) return;
   write_err("\r\x1b[K[" + std::to_string(number) + "/" + std::to_string(total) + "] " + file);
-  dirty_ = true;
+  progress_on_screen = true;
 }
 
-void progress_line::clear() {
-  if (!dirty_) return;
-  write_err("\r\x1b[K");
-  dirty_ = false;
-}
+void progress_line::clear() { clear_progress(); }
 
 }  // namespace korvasto::cli

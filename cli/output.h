@@ -31,7 +31,8 @@ void flush_out();
 void write_err(std::string_view text);
 
 // One line of standard error that each file overwrites, for long runs; shown
-// only when standard error is a terminal that can clear a line.
+// only when standard error is a terminal that can clear a line, and cleared
+// before anything is written to standard output.
 class progress_line {
  public:
   explicit progress_line(bool wanted);
@@ -44,7 +45,6 @@ class progress_line {
 
  private:
   bool shown_;
-  bool dirty_ = false;
 };
 
 }  // namespace korvasto::cli

@@ -53,12 +53,13 @@ fetch_source() {
   mkdir -p "$out/src"
   for v in "$wanted" $(apt-cache "${apt_private[@]}" showsrc "$package" |
     sed -n 's/^Version: //p' | sort -urV); do
-    if (cd "$out/src" && apt-get "${apt_private[@]}" -qq --download-only source "$package=$v" >&2); then
+    if (cd "$out/src" && apt-get "${apt_private[@]}" -qq --download-only source "$package=$v" \
+      >>"$out/src/fetch.log" 2>&1); then
       echo "$v"
       return
     fi
   done
-  echo "no source of $package downloads" >&2
+  echo "no source of $package downloads; see $out/src/fetch.log" >&2
   return 1
 }
 
@@ -66,7 +67,7 @@ unpack() { # unpack PACKAGE VERSION -> prints the folder
   local dsc
   dsc=$(ls "$out/src/$1_${2#*:}.dsc")
   rm -rf "$out/src/$1"
-  dpkg-source -x "$dsc" "$out/src/$1" >/dev/null
+  dpkg-source -x "$dsc" "$out/src/$1" >>"$out/src/unpack.log" 2>&1
   echo "$out/src/$1"
 }
 
@@ -74,9 +75,11 @@ cmake_windows() { # cmake_windows SOURCE BUILD ARGS...
   local src=$1 build=$2
   shift 2
   cmake -G Ninja -S "$src" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$deps" -DBUILD_SHARED_LIBS=OFF "$@" >"$build.log"
-  cmake --build "$build" -j"$jobs" >>"$build.log"
-  cmake --install "$build" >>"$build.log"
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$deps" -DBUILD_SHARED_LIBS=OFF "$@" \
+    >"$build.log" 2>&1 &&
+    cmake --build "$build" -j"$jobs" >>"$build.log" 2>&1 &&
+    cmake --install "$build" >>"$build.log" 2>&1 ||
+    { tail -40 "$build.log"; exit 1; }
 }
 
 build_deps() {
@@ -148,8 +151,8 @@ build_korvasto() {
   cmake -G Ninja -S "$root" -B "$out/korvasto" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$deps" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-    "-DCMAKE_EXE_LINKER_FLAGS=-static -s" ${CMAKE_ARGS:-} >"$out/korvasto.log"
-  cmake --build "$out/korvasto" -j"$jobs" >>"$out/korvasto.log" ||
+    "-DCMAKE_EXE_LINKER_FLAGS=-static -s" ${CMAKE_ARGS:-} >"$out/korvasto.log" 2>&1 &&
+    cmake --build "$out/korvasto" -j"$jobs" >>"$out/korvasto.log" 2>&1 ||
     { tail -40 "$out/korvasto.log"; exit 1; }
 }
 
@@ -169,6 +172,7 @@ package() {
   cp "$root/LICENSE" "$dir/licenses/korvasto-LICENSE.txt"
   cp "$deps"/qt-*.txt "$deps"/freetype-*.txt "$deps"/brotli-*.txt "$dir/licenses/"
   cp /usr/share/doc/unicode-data/copyright "$dir/licenses/unicode-data-copyright.txt"
+  cp "$root/tools/data/moe/README.md" "$dir/licenses/taiwan-lists-README.txt"
   (cd "$out" && python3 -m zipfile -c "$name.zip" "$name")
   step "$out/$name.zip ($(stat -c %s "$out/$name.zip") bytes)"
 }
