@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <optional>
 #include <unordered_set>
 #include <vector>
@@ -66,6 +68,33 @@ void check_woff_size(std::FILE* file, std::uint64_t size, const std::filesystem:
                                " bytes, too many for a file of " + std::to_string(size) + " bytes");
   }
 }
+
+// The codes up to the last block code, one bit each.
+class code_set {
+ public:
+  // False when `code` was there already.
+  bool insert(char_code code) {
+    auto& word = words_[code >> 6];
+    const auto bit = std::uint64_t{1} << (code & 63);
+    const bool added = (word & bit) == 0;
+    word |= bit;
+    return added;
+  }
+  // The first code after `code` that is not there; past the last block code
+  // when there is none.
+  char_code next_missing(char_code code) const {
+    auto at = static_cast<std::size_t>(code) + 1;
+    while ((at >> 6) < words_.size()) {
+      const auto rest = ~words_[at >> 6] >> (at & 63);
+      if (rest != 0) return static_cast<char_code>(at + std::countr_zero(rest));
+      at = ((at >> 6) + 1) << 6;
+    }
+    return static_cast<char_code>(at);
+  }
+
+ private:
+  std::vector<std::uint64_t> words_ = std::vector<std::uint64_t>((last_block_code >> 6) + 1);
+};
 
 }  // namespace
 
@@ -220,6 +249,11 @@ void font_char_list::operator()(const code_sink& sink) const {
   // read once: a font of 65,535 records at one range subtable would otherwise
   // cost 65,535 reads of it.
   std::unordered_set<std::uint32_t> read_offsets;
+  // Distinct subtables of one format are as cheap to make: 65,535 range
+  // subtables of 28 bytes each, each over every code. A code that a subtable
+  // of the same format gave already is therefore passed over, by whole runs,
+  // which bounds the work by the table's bytes; the count is the same.
+  std::map<std::uint16_t, code_set> given;
   for (std::size_t i = 0; i < font_->subtables.size(); ++i) {
     const auto& [record, charmap] = font_->subtables[i];
     if (is_legacy_cjk_encoding(record)) continue;
@@ -234,12 +268,20 @@ void font_char_list::operator()(const code_sink& sink) const {
     if (const auto error = FT_Set_Charmap(face, charmap)) {
       throw font_->error(describe_subtable(i + 1, record) + ": " + freetype_error_text(error));
     }
+    auto& seen = given[*record.format];
     // Codes come in ascending order, so nothing after the last block code can
     // count; a range subtable may otherwise go on to 2^32.
     FT_UInt glyph = 0;
-    for (FT_ULong code = FT_Get_First_Char(face, &glyph); glyph != 0 && code <= last_block_code;
-         code = FT_Get_Next_Char(face, code, &glyph)) {
-      sink(static_cast<char_code>(code));
+    FT_ULong code = FT_Get_First_Char(face, &glyph);
+    while (glyph != 0 && code <= last_block_code) {
+      if (seen.insert(static_cast<char_code>(code))) {
+        sink(static_cast<char_code>(code));
+        code = FT_Get_Next_Char(face, code, &glyph);
+        continue;
+      }
+      const auto unseen = seen.next_missing(static_cast<char_code>(code));
+      if (unseen > last_block_code) break;
+      code = FT_Get_Next_Char(face, unseen - 1, &glyph);
     }
   }
 }

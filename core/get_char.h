@@ -25,9 +25,11 @@ struct open_font;
 // Skipped, yielding nothing: subtables in legacy multi-byte CJK encodings
 // (their codes are byte sequences, not code points), variation-sequence
 // subtables (even broken ones), a record whose subtable an earlier record
-// already gave (records sharing one offset), and codes mapped to the missing
-// glyph. Codes above the last block code are not read, since they cannot
-// count.
+// already gave (records sharing one offset), codes that a subtable of the
+// same format already gave, and codes mapped to the missing glyph. Codes
+// above the last block code are not read, since they cannot count. So a code
+// repeats only when subtables of different formats map it, and the work is
+// bounded by the table's bytes.
 class font_char_list {
  public:
   explicit font_char_list(std::shared_ptr<open_font> font) : font_(std::move(font)) {}

@@ -111,6 +111,13 @@ INSTANTIATE_TEST_SUITE_P(
                        {3, 10, testing::format12({{0x4E01, 0x4E01, 2}})},
                        {0, 4, {}, 2}},
                       {0x4E00, 0x4E01}},
+        // A code comes once from subtables of one format.
+        subtable_case{"SameFormatGivesACodeOnce",
+                      {{0, 3, testing::format4({{0x4E00, 1}, {0x4E02, 2}})},
+                       {3, 1, testing::format4({{0x4E00, 1}, {0x4E01, 3}, {0x4E02, 2}})},
+                       {3, 10, testing::format12({{0x4E00, 0x4E03, 1}})},
+                       {0, 4, testing::format12({{0x4DFF, 0x4E04, 1}})}},
+                      {0x4E00, 0x4E02, 0x4E01, 0x4E00, 0x4E01, 0x4E02, 0x4E03, 0x4DFF, 0x4E04}},
         subtable_case{"MissingGlyphIsNotACode",
                       {{3, 1, testing::format4({{0x4E00, 0}, {0x4E01, 1}})}},
                       {0x4E01}},

@@ -384,6 +384,17 @@ const std::vector<bad_input> bad_inputs{
        return write_font(dir, testing::font_with_cmap(records));
      },
      "", block_counts({0, 0, 20992, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 2)},
+    {"Format13Over65535DistinctSubtables",
+     // Each of 28 bytes, each over every code: 13 billion codes, read once
+     // per subtable.
+     [](const fs::path& dir) {
+       std::vector<testing::cmap_entry> records;
+       while (records.size() < 65535) {
+         records.push_back({3, 10, testing::format13({{0, 0xFFFFFFFF, 1}})});
+       }
+       return write_font(dir, testing::font_with_cmap(records));
+     },
+     "", block_counts(every_code_of_each_block(), 2)},
     {"GoodSubtableThenBrokenVariationSequences",
      [](const fs::path& dir) {
        auto variations = testing::format14({0x4E00});
