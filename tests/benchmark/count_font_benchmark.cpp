@@ -1,5 +1,6 @@
 // Loading the nine shipped lists, and font_import + count_char on large real
-// CJK fonts with them. Fonts that are not installed are skipped. Run:
+// CJK fonts with them and on crafted 'cmap' tables. Fonts that are not
+// installed are skipped. Run:
 //   build/tests/benchmark/korvasto_benchmark
 #include <benchmark/benchmark.h>
 
@@ -9,6 +10,7 @@
 
 #include "core/count_char.h"
 #include "core/get_char.h"
+#include "tests/support/font_builder.h"
 
 namespace {
 
@@ -37,6 +39,30 @@ BENCHMARK_CAPTURE(count_font, BabelStoneHan,
 BENCHMARK_CAPTURE(count_font, DroidSansFallbackFull,
                   "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf")
     ->Unit(benchmark::kMillisecond);
+
+// 'cmap' tables made to cost time: 65,535 records at one format 13 subtable
+// over every code, or 65,535 distinct such subtables of 28 bytes each. Read
+// code by code per record, either took minutes.
+void count_crafted_cmap(benchmark::State& state, bool shared) {
+  namespace t = korvasto::testing;
+  std::vector<t::cmap_entry> records;
+  while (records.size() < 65535) {
+    if (shared && !records.empty()) {
+      records.push_back({3, 10, {}, 0});
+    } else {
+      records.push_back({3, 10, t::format13({{0, 0xFFFFFFFF, 1}})});
+    }
+  }
+  const auto font = t::fresh_directory("benchmark-cmap") / "crafted.ttf";
+  t::write_file(font, t::font_with_cmap(records));
+  const auto lists = korvasto::load_character_lists(KORVASTO_LISTS);
+  for (auto _ : state) {
+    auto counts = korvasto::count_char(korvasto::font_import(font), lists);
+    benchmark::DoNotOptimize(counts);
+  }
+}
+BENCHMARK_CAPTURE(count_crafted_cmap, SharedSubtable, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(count_crafted_cmap, DistinctSubtables, false)->Unit(benchmark::kMillisecond);
 
 // Every face of the CJK fonts of Debian's fonts-noto-cjk, fonts-babelstone-han,
 // fonts-hanazono, fonts-lxgw-wenkai and fonts-cns11643-sung, as korvasto-cli
