@@ -2,6 +2,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGridLayout>
@@ -629,7 +630,9 @@ class window_test : public QObject {
   }
 
   window_profile p_;
-  QTemporaryDir fonts_;
+  // Outside ASCII, so that every font opened shows the path reaching the core
+  // whole (on Windows, not through the ANSI code page).
+  QTemporaryDir fonts_{QDir::tempPath() + u"/korvasto-字体-XXXXXX"_qs};
   QTemporaryDir lists_;
   QTemporaryDir no_lists_;
   QTemporaryDir bad_lists_;
