@@ -78,11 +78,6 @@ std::string not_found_text(const list_folder& folder) {
          "; name the lists' folder with --lists DIR";
 }
 
-// UTF-8 text back to a path on every platform.
-fs::path path_of(const std::string& text) {
-  return fs::path(std::u8string(text.begin(), text.end()));
-}
-
 }  // namespace
 
 fs::path installed_list_folder() {
@@ -132,7 +127,7 @@ character_lists load_lists(const list_folder& folder) {
     const std::string where = folder.origin == list_origin::working_directory
                                   ? "looked in " + working_directory_text() + "; "
                                   : "";
-    throw file_error(path_of(e.file()),
+    throw file_error(path_from_text(e.file()),
                      e.reason() + " (" + where + "--lists DIR names another folder)");
   }
 }
