@@ -107,7 +107,7 @@ int run(const cli::options& opts) {
   // Read once for the whole run.
   const auto lists = cli::load_lists(cli::find_list_folder(opts.lists));
   const auto entries = countable_entries(lists);
-  if (opts.form == cli::output_form::csv && !opts.missing) emit(cli::csv_header());
+  if (opts.form == cli::output_form::csv) emit(cli::csv_header());
   cli::progress_line progress(opts.fonts.size() > 1);
   bool failed = false;
   bool printed = false;
