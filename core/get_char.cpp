@@ -164,10 +164,17 @@ std::optional<long> count_faces(open_font& font, FT_Open_Args& args, FT_Error& e
   return static_cast<long>(count);
 }
 
+// FreeType takes a face number's bits above the lowest 16 for a named
+// instance of a variable font, and ignores some of them: 2^32 + 1 would open
+// face 1. No face lies beyond what the low bits address.
+constexpr long last_face_index = 0xFFFF;
+
 void open_face(open_font& font, long face_index) {
   auto args = open_stream(font);
   FT_Face face = nullptr;
-  if (const auto error = FT_Open_Face(font.library.get(), &args, face_index, &face)) {
+  if (const auto error = face_index > last_face_index
+                             ? FT_Err_Invalid_Argument
+                             : FT_Open_Face(font.library.get(), &args, face_index, &face)) {
     // Only now is it worth asking how many faces there are, to tell a face
     // that is not there from a broken one.
     FT_Error count_error = 0;

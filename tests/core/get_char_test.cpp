@@ -279,5 +279,20 @@ TEST(FontImport, CollectionsOpenTheirFirstMember) {
   EXPECT_EQ(read_all(font_import(path)), codes{0x4E00});
 }
 
+TEST(FontImport, FaceNumbersBeyondSixteenBitsAreNoFace) {
+  const auto member = testing::font_with_cmap({{3, 1, testing::format4({{0x4E00, 1}})}});
+  const auto path = testing::fresh_directory("font-ttc-index") / "pair.ttc";
+  testing::write_file(path, testing::collection({member, member}));
+  std::vector<long> numbers{0x10000, 0x10001};
+  // FreeType would read 2^32 + 1 as face 1.
+  if constexpr (sizeof(long) > 4) numbers.push_back(static_cast<long>((std::int64_t{1} << 32) + 1));
+  for (const auto number : numbers) {
+    const auto error = error_of([&] { font_import_face(path, number); });
+    EXPECT_NE(error.find("pair.ttc: has no face " + std::to_string(number) + " (it holds 2)"),
+              std::string::npos)
+        << error;
+  }
+}
+
 }  // namespace
 }  // namespace korvasto
