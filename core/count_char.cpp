@@ -12,8 +12,6 @@ namespace korvasto {
 namespace {
 
 constexpr std::size_t gb18030 = position_of(cjk_count, "gb18030");
-constexpr std::size_t basic = position_of(unicode_count, "basic");
-constexpr std::size_t ext_a = position_of(unicode_count, "ext-a");
 
 // One bit a set: the set sizes fit, and so does a membership table over every
 // code point that can lie in a block (about 400 KB).
@@ -112,8 +110,9 @@ coverage count_char(const code_source& char_list, const character_lists& cjk_dic
     }
   });
 
-  result.cjk_char_count[gb18030].second =
-      result.unicode_char_count[basic].second + result.unicode_char_count[ext_a].second;
+  for (const auto block : gb18030_blocks) {
+    result.cjk_char_count[gb18030].second += *lookup(result.unicode_char_count, block);
+  }
   return result;
 }
 

@@ -186,8 +186,16 @@ static_assert(same_keys(unicode_list, unicode_count), "unicode_list and unicode_
 static_assert(same_keys(unicode_cn_list, unicode_count),
               "unicode_cn_list and unicode_count differ");
 
+// "gb18030" has no list: its count is that of these two blocks together.
+inline constexpr std::array<std::string_view, 2> gb18030_blocks{"basic", "ext-a"};
+static_assert(std::all_of(gb18030_blocks.begin(), gb18030_blocks.end(),
+                          [](std::string_view block) {
+                            return lookup(unicode_count, block).has_value();
+                          }),
+              "gb18030_blocks names a block the catalogue lacks");
+
 // True for the sets counted through a character-list file: every set but
-// "gb18030", whose count is derived from two blocks.
+// "gb18030", whose count is derived from `gb18030_blocks`.
 constexpr bool has_list(std::string_view set_key) {
   return set_key != "gb18030" && lookup(cjk_count, set_key).has_value();
 }

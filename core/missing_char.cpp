@@ -19,7 +19,7 @@ entry_source entries_of(std::string_view key) {
   if (!is_coverage_key(key))
     throw std::invalid_argument("unknown set or block " + std::string(key));
   if (has_list(key)) return {position_of(cjk_count, key), {}};
-  if (key == "gb18030") return {std::nullopt, {"basic", "ext-a"}};
+  if (key == "gb18030") return {std::nullopt, {gb18030_blocks.begin(), gb18030_blocks.end()}};
   return {std::nullopt, {key}};
 }
 
