@@ -324,7 +324,8 @@ const std::vector<bad_input> bad_inputs{
            dir, testing::font_with_cmap({{3, 1, broken}, {3, 1, testing::format4({{0x4E2D, 1}})}}));
      },
      "",
-     {}},
+     {},
+     "'cmap' subtable 1 (platform 3, encoding 1, format 4) cannot be decoded\n"},
     {"CmapClaimingMoreRecordsThanItHolds",
      // The records that fit are read, as FreeType reads them: here the
      // subtable's own bytes, as a second record at offset 4.
