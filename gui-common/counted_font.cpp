@@ -31,7 +31,7 @@ std::vector<char_code> counted_font::missing(std::string_view key) const {
 }
 
 std::size_t counted_font::countable(std::string_view key) const {
-  return missing_char([](const code_sink&) {}, key, lists_).size();
+  return countable_entries(key, lists_);
 }
 
 }  // namespace korvasto
