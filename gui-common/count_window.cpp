@@ -78,10 +78,9 @@ void count_window::count_file(const QString& path) {
   const message_box progress = [this](std::string_view title, std::string_view message) {
     seams_.inform(from_utf8(title), from_utf8(message));
   };
-  std::optional<counted_font> counted;
   try {
     const auto font = font_import(to_path(path), progress);
-    counted.emplace(font, load_character_lists(list_dir_));
+    counted_.emplace(font, load_character_lists(list_dir_));
   } catch (const std::exception& error) {
     // An exception must not leave a Qt event handler, and the name of a font
     // that was not counted must not stand beside the counts of another; nor
@@ -92,7 +91,6 @@ void count_window::count_file(const QString& path) {
     seams_.warn(texts_.error_title, texts_.not_counted + QString::fromUtf8(error.what()));
     return;
   }
-  counted_ = std::move(counted);
   const coverage& counts = counted_->counts();
   for (std::size_t i = 0; i < set_total; ++i) {
     cjk_var_[i]->setText(QString::number(counts.cjk_char_count[i].second));
