@@ -33,13 +33,28 @@ done
 for doc in README.md LICENSE copyright changelog.gz; do
   [ -f "$root/$docdir/$doc" ] || fail "$docdir/$doc is not installed"
 done
-for window in korvasto-zh korvasto-en; do
-  [[ " $* " == *" $window "* ]] || continue
-  entry=$root/$datadir/applications/$window.desktop
-  grep -qx "Path=$prefix/$listdir" "$entry" || fail "$entry does not start $window in the lists"
-  grep -qx "Exec=$prefix/$bindir/$window" "$entry" || fail "$entry does not start $window"
-  [ -f "$root/$datadir/icons/hicolor/scalable/apps/korvasto.svg" ] || fail "no icon"
-done
+programs=" $* "
+# check_entries ROOT PREFIX: the desktop entries installed in ROOT start the
+# windows of PREFIX in its lists' folder.
+check_entries() {
+  local window entry
+  for window in korvasto-zh korvasto-en; do
+    [[ "$programs" == *" $window "* ]] || continue
+    entry=$1/$datadir/applications/$window.desktop
+    grep -qx "Path=$2/$listdir" "$entry" || fail "$entry does not start $window in the lists"
+    grep -qx "Exec=$2/$bindir/$window" "$entry" || fail "$entry does not start $window"
+    [ -f "$1/$datadir/icons/hicolor/scalable/apps/korvasto.svg" ] || fail "no icon"
+  done
+}
+check_entries "$root" "$prefix"
+
+# A prefix given when installing rather than when configuring.
+moved=$tmp/moved
+"$cmake" --install "$build" --prefix "$moved" >"$tmp/install-moved.log" || {
+  cat "$tmp/install-moved.log"
+  fail "cmake --install --prefix"
+}
+check_entries "$moved" "$moved"
 
 mkdir "$tmp/elsewhere"
 cd "$tmp/elsewhere"
