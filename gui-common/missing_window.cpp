@@ -59,14 +59,16 @@ QString suggested_file(std::string_view key) {
   return QDir(folder).filePath(from_utf8(key) + QStringLiteral("-missing.txt"));
 }
 
-}  // namespace
-
+// The text of Copy and Save…: each character in UTF-8 followed by LF, as
+// korvasto-cli --missing prints them.
 std::string missing_lines(const std::vector<char_code>& missing) {
   std::string text;
   text.reserve(missing.size() * 5);
   for (const auto code : missing) text += utf8_encode(code) + '\n';
   return text;
 }
+
+}  // namespace
 
 missing_window::missing_window(const QString& row_name, std::string_view key,
                                std::vector<char_code> missing, std::size_t countable,

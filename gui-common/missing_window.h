@@ -34,10 +34,6 @@ struct missing_texts {
   QString not_saved;  // followed by the file and the reason
 };
 
-// The text of Copy and Save…: each character in UTF-8 followed by LF, as
-// korvasto-cli --missing prints them.
-std::string missing_lines(const std::vector<char_code>& missing);
-
 class missing_window : public QWidget {
  public:
   // A window of its own over `owner`, which deletes it when closed.
