@@ -82,7 +82,7 @@ class basic_list_scanner {
     }
     if (continuation_left_ > 0) return detail::invalid_utf8(line_, offset_);
     // An open entry is held: its bytes came in a feed before.
-    if (entry_open_) end_held_entry({});
+    if (held_) end_held_entry({});
     return std::nullopt;
   }
 
@@ -117,7 +117,6 @@ class basic_list_scanner {
     const auto limit = limit_;
     bool held = held_;
     bool after_cr = after_cr_;
-    bool open = entry_open_;
     auto line = line_;
     int left = continuation_left_;
     unsigned char low = low_, high = high_;
@@ -148,7 +147,6 @@ class basic_list_scanner {
             // The whole entry lies in this feed: handed over where it is.
             sink_(std::string_view(entry_start, std::min(size, limit)), size <= limit);
           }
-          open = false;
           ++line;
         }
         after_cr = cr;
@@ -156,7 +154,6 @@ class basic_list_scanner {
         continue;
       }
       after_cr = false;
-      open = true;
       if (byte < 0x80) {
         ++p;
         continue;
@@ -177,7 +174,6 @@ class basic_list_scanner {
       p += lead.continuation + 1;
     }
     after_cr_ = after_cr;
-    entry_open_ = open;
     line_ = line;
     continuation_left_ = left;
     low_ = low;
@@ -197,7 +193,6 @@ class basic_list_scanner {
   std::string entry_;  // The open entry's bytes from earlier feeds, up to the limit.
   bool entry_cut_ = false;
   bool held_ = false;  // An entry begun in an earlier feed is open.
-  bool entry_open_ = false;
   bool after_cr_ = false;
   int continuation_left_ = 0;
   unsigned char low_ = 0x80, high_ = 0xBF;
