@@ -20,18 +20,12 @@
 #include "core/face_name.h"
 #include "core/file_error.h"
 #include "core/freetype_error.h"
+#include "core/freetype_handle.h"
 #include "core/input_file.h"
 #include "core/subtable_match.h"
 
 namespace korvasto {
 namespace {
-
-struct library_closer {
-  void operator()(FT_Library library) const { FT_Done_FreeType(library); }
-};
-struct face_closer {
-  void operator()(FT_Face face) const { FT_Done_Face(face); }
-};
 
 // FreeType reads the font through this instead of opening it by name: a name
 // outside the ANSI code page cannot be opened by a narrow path on Windows,
@@ -105,9 +99,9 @@ struct open_font {
   std::optional<long> member;
   input_file file;
   FT_StreamRec stream{};
-  std::unique_ptr<FT_LibraryRec_, library_closer> library;
-  std::unique_ptr<FT_FaceRec_, face_closer> face;  // Goes before the library and the file.
-  std::vector<subtable> subtables;                 // Stored order.
+  freetype_library library;
+  freetype_face face;               // Goes before the library and the file.
+  std::vector<subtable> subtables;  // Stored order.
 
   file_error error(const std::string& reason) const {
     return member ? file_error(path, *member, reason) : file_error(path, reason);
@@ -149,7 +143,7 @@ std::optional<long> count_faces(open_font& font, FT_Open_Args& args, FT_Error& e
   FT_Face face = nullptr;
   error = FT_Open_Face(font.library.get(), &args, -1, &face);
   if (error == 0) {
-    const std::unique_ptr<FT_FaceRec_, face_closer> counted(face);
+    const freetype_face counted(face);
     return counted->num_faces;
   }
   std::array<unsigned char, 12> header{};

@@ -2,18 +2,15 @@
 
 #include <cstdint>
 #include <limits>
-#include <memory>
 #include <optional>
 #include <string>
 #include FT_TRUETYPE_TABLES_H
 #include FT_TRUETYPE_TAGS_H
 
+#include "core/freetype_handle.h"
+
 namespace korvasto {
 namespace {
-
-struct face_closer {
-  void operator()(FT_Face face) const { FT_Done_Face(face); }
-};
 
 // The records FreeType tries to decode at all: it passes over an offset of 0
 // (the table's own header), one that leaves no room for a format, and a
@@ -150,7 +147,7 @@ std::optional<std::vector<bool>> records_decoded(FT_Library library, FT_Face fac
   if (FT_New_Memory_Face(library, font->data(), static_cast<FT_Long>(font->size()), 0, &marked)) {
     return std::nullopt;
   }
-  const std::unique_ptr<FT_FaceRec_, face_closer> closer(marked);
+  const freetype_face closer(marked);
   std::vector<bool> decoded(records.size());
   for (const auto charmap : decoded_charmaps(marked)) {
     if (charmap->platform_id == 0 && charmap->encoding_id < decoded.size()) {
