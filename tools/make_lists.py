@@ -43,10 +43,11 @@ import sys
 UNIHAN_DIR = "/usr/share/unicode"
 MOE_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "data", "moe")
 
-# The Ministry's lists: set key -> (source file, number of entries).
+# The Ministry's lists: set key -> source file, which must give the list's
+# EXPECTED number of entries.
 MOE_LISTS = {
-    "4808changyong": ("moe-changyong-4808.tsv", 4808),
-    "6341cichangyong": ("moe-cichangyong-6343.tsv", 6343),
+    "4808changyong": "moe-changyong-4808.tsv",
+    "6341cichangyong": "moe-cichangyong-6343.tsv",
 }
 MOE_CHANGES = {"moved-to-unit-word-table", "moved-to-pending-table"}
 MOE_LINE = re.compile(r"U\+([0-9A-F]{4,6})\t(.)(?:\t(.*))?")
@@ -141,7 +142,8 @@ def read_moe(moe_dir):
     Raises SourceError naming the file and line of the first mismatch.
     """
     lists, seen = {}, {}
-    for key, (name, count) in MOE_LISTS.items():
+    for key, name in MOE_LISTS.items():
+        count = EXPECTED[key]
         path = os.path.join(moe_dir, name)
         cps = set()
         with open(path, encoding="utf-8", newline="") as f:
