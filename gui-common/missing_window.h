@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/count_char.h"
+#include "core/char_code.h"
 #include "gui-common/window_seams.h"
 
 class QListView;
