@@ -23,7 +23,8 @@ class counted_font {
   // korvasto-cli's --missing gives them.
   std::vector<char_code> missing(std::string_view key) const;
 
-  // How many characters of `key` can count: those missing plus those mapped.
+  // How many entries of `key` can count (countable_entries): those missing plus
+  // those mapped, unless the font maps code points a block leaves unassigned.
   std::size_t countable(std::string_view key) const;
 
  private:
