@@ -1,6 +1,5 @@
 #include "core/cmap_records.h"
 
-#include <algorithm>
 #include <array>
 
 namespace korvasto {
@@ -17,14 +16,6 @@ std::optional<std::uint32_t> read_be(const table_reader& table, std::size_t offs
 }
 
 }  // namespace
-
-std::vector<cmap_record> read_cmap_records(std::span<const std::uint8_t> table) {
-  return read_cmap_records([table](std::size_t offset, std::span<std::uint8_t> out) {
-    if (offset > table.size() || table.size() - offset < out.size()) return false;
-    std::copy_n(table.begin() + static_cast<std::ptrdiff_t>(offset), out.size(), out.begin());
-    return true;
-  });
-}
 
 std::vector<cmap_record> read_cmap_records(const table_reader& table) {
   std::vector<cmap_record> records;

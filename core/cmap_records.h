@@ -28,7 +28,6 @@ using table_reader = std::function<bool(std::size_t offset, std::span<std::uint8
 // The records of the table in stored order; records that do not fit in the
 // table are not there. Empty for a table shorter than its header.
 std::vector<cmap_record> read_cmap_records(const table_reader& table);
-std::vector<cmap_record> read_cmap_records(std::span<const std::uint8_t> table);
 
 // "subtable 3 (platform 3, encoding 1, format 4)", counted from 1.
 std::string describe_subtable(std::size_t position, const cmap_record& record);
