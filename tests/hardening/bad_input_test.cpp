@@ -459,6 +459,22 @@ const std::vector<bad_input> bad_inputs{
      "big5-han.txt",
      {},
      "is a FIFO, not a regular file"},
+    {"HugeSparseList",
+     // A terabyte of nothing: read to its end, it would take some forty minutes.
+     [](const fs::path& dir) -> std::optional<std::string> {
+#ifdef _WIN32
+       (void)dir;
+       return std::nullopt;  // no sparse file without asking for one
+#else
+       std::error_code ec;
+       fs::resize_file(dir / "big5-han.txt", std::uintmax_t{1} << 40, ec);
+       if (ec) return std::nullopt;
+       return write_font(dir, plain_font());
+#endif
+     },
+     "big5-han.txt",
+     {},
+     "is larger than 64 MiB, too large to be a character list"},
     {"StandardOutputFull",
      // Results that cannot be written are a failure, never a success.
      [](const fs::path& dir) -> std::optional<std::string> {
