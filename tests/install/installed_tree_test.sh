@@ -48,9 +48,10 @@ check_entries() {
 }
 check_entries "$root" "$prefix"
 
-# A prefix given when installing rather than when configuring.
+# A prefix given when installing rather than when configuring, relative to
+# the folder the install runs in.
 moved=$tmp/moved
-"$cmake" --install "$build" --prefix "$moved" >"$tmp/install-moved.log" || {
+(cd "$tmp" && "$cmake" --install "$build" --prefix moved) >"$tmp/install-moved.log" || {
   cat "$tmp/install-moved.log"
   fail "cmake --install --prefix"
 }
