@@ -59,10 +59,11 @@ fi
 
 sudo=()
 [ "$(id -u)" -ne 0 ] && sudo=(sudo)
-apt_install() { "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"; }
+apt_install() { "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y "${missing[@]}"; }
 echo "Installing: ${missing[*]}"
-# An install that fails is tried once more on fresh lists: stale lists name
-# versions that the archive no longer serves.
+# Another apt run holding the lock is waited for. An install that fails is
+# tried once more on fresh lists: stale lists name versions that the archive
+# no longer serves.
 if ! apt_install; then
   "${sudo[@]}" apt-get update || true
   if ! apt_install; then
