@@ -21,8 +21,11 @@ packages=(
   googletest libgtest-dev libbenchmark-dev
   python3 python3-fonttools unicode-data
   fonts-droid-fallback
-  dpkg-dev desktop-file-utils gzip
+  dpkg-dev file desktop-file-utils gzip
 )
+# dpkg-dev and file: CPack's Debian generator finds the programs' libraries
+# with dpkg-shlibdeps and file; without file it warns and leaves the
+# package's Depends empty (tools/package.sh refuses such a package).
 # Word splitting on purpose: spaces, tabs and newlines all separate packages.
 # shellcheck disable=SC2206
 extra=(${KORVASTO_EXTRA_PACKAGES:-})

@@ -18,4 +18,8 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/
 cmake --build "$build" -j"${JOBS:-$(nproc)}" >&2
 rm -f "$build"/korvasto_*.deb
 (cd "$build" && cpack -G DEB >&2)
-ls "$build"/korvasto_*.deb
+deb=$(ls "$build"/korvasto_*.deb)
+# A package that would install without the libraries it links.
+[[ $(dpkg-deb -f "$deb" Depends) == *libfreetype* ]] ||
+  { echo "package.sh: $deb depends on no FreeType: dpkg-shlibdeps did not run" >&2; exit 1; }
+echo "$deb"
