@@ -59,7 +59,7 @@ foreach(part STYLE SCRIPT)
   set(${part}_HASH "sha256-${hash}")
 endforeach()
 
-file(WRITE "${OUTPUT}.new"
+file(WRITE "${OUTPUT}"
 "// Generated from cli/page/ by embed_page.cmake; edit those files instead.
 #include \"cli/page_resources.h\"
 
@@ -72,5 +72,3 @@ const std::string_view page_script_hash = \"${SCRIPT_HASH}\";
 
 }  // namespace korvasto::cli
 ")
-file(COPY_FILE "${OUTPUT}.new" "${OUTPUT}" ONLY_IF_DIFFERENT)
-file(REMOVE "${OUTPUT}.new")
