@@ -10,7 +10,7 @@
   var status = document.getElementById('missing-status');
   var chars = document.getElementById('missing-chars');
   var more = document.getElementById('missing-more');
-  var slice = 1200;
+  var slice = 480;
   var shown = { codes: [], drawn: 0 };
 
   // The inverse of the report's runs: "G" or "G.R" in base 36, G codes
@@ -67,7 +67,8 @@
     summary.textContent = shown.codes.length === 0
       ? 'Nothing is missing.'
       : shown.codes.length + ' missing, in code point order (as korvasto-cli --missing ' +
-        row.key + ' lists them).';
+        row.key + ' lists them), drawn in the fonts this browser has: one that none of ' +
+        'them has shows as a box.';
     status.textContent = '';
     chars.textContent = '';
     dialog.setAttribute('data-face', String(faceIndex));
@@ -118,6 +119,12 @@
     openCell(cell);
   });
   more.addEventListener('click', drawMore);
+  // Scrolling to the end of what is drawn draws the next slice.
+  if ('IntersectionObserver' in window) {
+    new IntersectionObserver(function (seen) {
+      if (seen[0].isIntersecting && dialog.open && !more.hidden) drawMore();
+    }, { root: dialog }).observe(more);
+  }
   document.getElementById('missing-copy').addEventListener('click', function () {
     copy(shown.codes.map(function (c) { return String.fromCodePoint(c) + '\n'; }).join(''),
       'characters');
