@@ -50,7 +50,7 @@ std::vector<row> report_rows() {
   return rows;
 }
 
-// A face's counts in the order of `report_rows`.
+// A face's counts, or the entries that can count, in the order of `report_rows`.
 std::vector<std::size_t> row_counts(const coverage& counts) {
   std::vector<std::size_t> out;
   for (const auto& [key, count] : counts.cjk_char_count) out.push_back(count);
@@ -152,10 +152,12 @@ void add_matrix(std::string& out, const std::vector<row>& rows,
                 const std::vector<html_face>& faces) {
   std::vector<std::vector<std::size_t>> counts;
   for (const auto& face : faces) counts.push_back(row_counts(face.result.counts));
-  // The lists are the same for every face of a run.
+  // The lists are the same for every face of a run; with no face, no row
+  // has entries to name.
   std::vector<std::size_t> entries;
-  for (const auto& [key, n] : faces.front().result.entries.sets) entries.push_back(n);
-  for (const auto& [key, n] : faces.front().result.entries.blocks) entries.push_back(n);
+  for (const auto& r : rows) entries.push_back(r.size);
+  if (!faces.empty())
+    entries = row_counts({faces.front().result.entries.sets, faces.front().result.entries.blocks});
   out += "<div class=\"matrix-scroll\">\n<table id=\"matrix\">\n";
   add_face_heads(out, faces);
   out += "<tbody>\n";

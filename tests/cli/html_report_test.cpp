@@ -96,6 +96,7 @@ TEST(HtmlReport, PageDataEqualsTheCli) {
     }
   }
   EXPECT_NE(page.html.find("class=\"face-index\">face 1 of 2<"), std::string::npos);
+  EXPECT_NE(cli::html_report({}).find("<p>0 faces, "), std::string::npos);
   EXPECT_NE(page.html.find("<span class=\"zh\" lang=\"zh-Hans\">五大码 (Big5)</span>"),
             std::string::npos);
   EXPECT_NE(page.html.find("<span class=\"zh\" lang=\"zh-Hans\">康熙部首</span>"),
