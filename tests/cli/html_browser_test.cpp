@@ -3,6 +3,7 @@
 // Each is skipped, saying so, where its program is not installed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <regex>
 
@@ -130,6 +131,28 @@ TEST(HtmlBrowser, ChromiumShowsTheCountsAndACellsMissingCharacters) {
                 std::string::npos);
     }
   }
+}
+
+// The same through the browser's own input: a mouse click on one cell, Enter
+// on another, then the copy button.
+TEST(HtmlBrowser, ACellOpensOnAClickAndOnEnter) {
+  if (!installed("chromium") || !installed("python3")) {
+    GTEST_SKIP() << "chromium or python3 is not installed (Debian packages chromium, python3): "
+                    "the browser test is skipped";
+  }
+  const auto dir = testing::report_workspace("click");
+  const auto result = run_cli(dir, {"--html", "report.html", "plain.ttf", "hostile.ttf"});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  const auto browser = shell(dir, "timeout 120 python3 '" KORVASTO_CLICK_REPORT "' chromium '" +
+                                      (dir / "profile").string() + "' report.html c-0-0 c-1-0");
+  ASSERT_EQ(browser.exit_code, 0) << browser.err;
+  const auto plain = run_cli(dir, {"--missing", "gb2312", "plain.ttf"});
+  const auto hostile = run_cli(dir, {"--missing", "gb2312", "hostile.ttf"});
+  ASSERT_NE(plain.out, "");
+  EXPECT_EQ(browser.out,
+            "opened 0 0\n" + plain.out + "--\nopened 1 0\n" + hostile.out + "--\ncopy: Copied " +
+                std::to_string(std::count(hostile.out.begin(), hostile.out.end(), '\n')) +
+                " characters.\n");
 }
 
 #endif
