@@ -364,7 +364,12 @@ void write_html_report(const fs::path& file, const std::vector<html_face>& faces
   std::error_code error;
   auto target = file;
   // A link keeps naming the report: the file it points at is replaced.
-  if (fs::is_symlink(fs::symlink_status(file, error))) target = fs::weakly_canonical(file, error);
+  if (fs::is_symlink(fs::symlink_status(file, error))) {
+    const auto link = fs::read_symlink(file, error);
+    if (!error) {
+      target = fs::weakly_canonical(link.is_absolute() ? link : file.parent_path() / link, error);
+    }
+  }
   if (error) target = file;
   const auto status = fs::status(target, error);
   if (fs::exists(status) && !fs::is_regular_file(status)) {

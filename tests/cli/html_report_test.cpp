@@ -182,6 +182,24 @@ TEST(HtmlReport, AFailedRunLeavesNoReportAndKeepsAnOldOne) {
   for (const auto& entry : fs::directory_iterator(dir)) {
     EXPECT_NE(entry.path().extension(), ".tmp") << "left behind: " << entry.path();
   }
+  // A device is written as it is, and its failure is the run's.
+  result = run_cli(dir, {"--html", "/dev/full", "plain.ttf"});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.err, "korvasto-cli: /dev/full: No space left on device\n");
+#endif
+}
+
+TEST(HtmlReport, ALinkKeepsNamingTheReport) {
+#ifdef _WIN32
+  GTEST_SKIP() << "symbolic links need rights a test on Windows does not have";
+#else
+  const auto dir = testing::report_workspace("link");
+  fs::create_symlink("reports/latest.html", dir / "report.html");
+  fs::create_directory(dir / "reports");
+  const auto result = run_cli(dir, {"--html", "report.html", "plain.ttf"});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_TRUE(fs::is_symlink(dir / "report.html"));
+  EXPECT_EQ(testing::read_page(dir / "reports" / "latest.html").faces.size(), 1u);
 #endif
 }
 
