@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/html_report.h"
 #include "cli/list_folder.h"
 #include "cli/options.h"
 #include "cli/output.h"
@@ -53,10 +54,12 @@ void print_face(const cli::face_result& face, cli::output_form form, bool& print
 // Prints each face of one file as soon as it is counted, and opens the next
 // only then: a collection of any size needs the memory of one member. A
 // member that fails goes to `member_failed` and the next one is read, when
-// `--keep-going` asks for it; otherwise the error ends the file.
+// `--keep-going` asks for it; otherwise the error ends the file. With
+// `--html` the faces go to `page` instead, which is written at the end.
 void report_file(const std::filesystem::path& font, const cli::options& opts,
                  const character_lists& lists, const catalogue_entries& entries, bool& printed,
-                 const std::function<void(const std::exception&)>& member_failed) {
+                 const std::function<void(const std::exception&)>& member_failed,
+                 std::vector<cli::html_face>& page) {
   std::optional<font_char_list> face;
   long faces = 1;
   try {
@@ -93,9 +96,14 @@ void report_file(const std::filesystem::path& font, const cli::options& opts,
         face = font_import_face(font, index);
       }
       if (!face) continue;  // The first member failed, and has been reported.
-      print_face({path_text(font), index, face->face_count(), face->face_name(),
-                  count_char(*face, lists), entries},
-                 opts.form, printed);
+      cli::face_result result{path_text(font),          index,
+                              face->face_count(),       face->face_name(),
+                              count_char(*face, lists), entries};
+      if (opts.html.empty()) {
+        print_face(result, opts.form, printed);
+      } else {
+        page.push_back(cli::html_face_of(std::move(result), *face, lists));
+      }
     } catch (const file_error& e) {
       if (!opts.keep_going) throw;
       member_failed(e);
@@ -111,6 +119,7 @@ int run(const cli::options& opts) {
   cli::progress_line progress(opts.fonts.size() > 1);
   bool failed = false;
   bool printed = false;
+  std::vector<cli::html_face> page;
   const auto report_failure = [&](const std::exception& e) {
     progress.clear();
     cli::flush_out();
@@ -121,7 +130,7 @@ int run(const cli::options& opts) {
     const auto& font = opts.fonts[i];
     progress.show(i + 1, opts.fonts.size(), cli::terminal_text(path_text(font)));
     try {
-      report_file(font, opts, lists, entries, printed, report_failure);
+      report_file(font, opts, lists, entries, printed, report_failure, page);
       cli::flush_out();
     } catch (const usage_failure&) {
       throw;
@@ -133,6 +142,8 @@ int run(const cli::options& opts) {
     }
   }
   cli::flush_out();
+  // Only once every face is in, and not at all when none is.
+  if (!opts.html.empty() && !page.empty()) cli::write_html_report(opts.html, page);
   return failed ? 1 : 0;
 }
 

@@ -52,6 +52,9 @@ std::string usage_text() {
          "  --missing KEY  print the characters of set or block KEY that the one\n"
          "                 face given does not map, one per line (not with --json\n"
          "                 or --csv)\n"
+         "  --html FILE    write the faces side by side as one HTML page to FILE,\n"
+         "                 with each row's missing characters (not with --json,\n"
+         "                 --csv or --missing)\n"
          "  --keep-going   report a file that cannot be read and go on with the rest\n"
          "  --help         show this help\n"
          "  --version      show the version\n";
@@ -105,6 +108,9 @@ options parse_options(std::span<const std::string> args) {
         throw usage_error("unknown key " + *result.missing + " for --missing; the keys are " +
                           coverage_keys());
       }
+    } else if (arg == "--html") {
+      result.html = path_from_text(value_of(i, "a file to write the report to"));
+      if (result.html.empty()) throw usage_error("--html needs a file to write the report to");
     } else if (arg == "--keep-going") {
       result.keep_going = true;
     } else {
@@ -115,6 +121,9 @@ options parse_options(std::span<const std::string> args) {
   if (result.fonts.empty()) throw usage_error("give at least one font file");
   if (result.missing && result.form != output_form::text) {
     throw usage_error("--missing prints text: give it without --json or --csv");
+  }
+  if (!result.html.empty() && (result.missing || result.form != output_form::text)) {
+    throw usage_error("--html writes its own page: give it without --json, --csv or --missing");
   }
   if (result.missing && result.fonts.size() != 1) {
     throw usage_error("--missing works on one face: give one font file");

@@ -17,6 +17,7 @@ struct options {
   output_form form = output_form::text;
   std::optional<long> index;           // One member of each collection; nothing: every member.
   std::optional<std::string> missing;  // List what this set or block lacks.
+  std::filesystem::path html;          // Write the HTML report here; empty: none.
   bool keep_going = false;
   bool help = false;
   bool version = false;

@@ -19,7 +19,7 @@ packages=(
   cmake g++ make ninja-build pkg-config clang-format
   libfreetype-dev zlib1g-dev qt6-base-dev
   googletest libgtest-dev libbenchmark-dev
-  python3 python3-fonttools unicode-data
+  python3 python3-fonttools unicode-data tidy
   fonts-droid-fallback
   dpkg-dev file desktop-file-utils gzip
 )

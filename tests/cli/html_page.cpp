@@ -1,0 +1,105 @@
+#include "tests/cli/html_page.h"
+
+#include <regex>
+#include <sstream>
+
+#include "core/file_error.h"
+#include "core/global_var.h"
+#include "core/utf8.h"
+#include "tests/support/cli_runner.h"
+#include "tests/support/font_builder.h"
+#include "tests/support/list_files.h"
+
+namespace korvasto::testing {
+
+namespace fs = std::filesystem;
+
+report_page read_page(const fs::path& file) {
+  report_page page{read_text(file), {}};
+  const std::regex cell("<td id=\"c-(\\d+)-(\\d+)\"[^>]*><span class=\"count\">(\\d+)/\\d+<");
+  for (std::sregex_iterator it(page.html.begin(), page.html.end(), cell), end; it != end; ++it) {
+    const auto face = std::stoul((*it)[1]);
+    if (page.faces.size() <= face) page.faces.resize(face + 1);
+    page.faces[face].counts.push_back(std::stoul((*it)[3]));
+  }
+  const std::regex lists("\"missing\": \\[([^\\]]*)\\]");
+  std::size_t face = 0;
+  for (std::sregex_iterator it(page.html.begin(), page.html.end(), lists), end; it != end;
+       ++it, ++face) {
+    if (page.faces.size() <= face) page.faces.resize(face + 1);
+    const std::string runs = (*it)[1];
+    const std::regex item("\"([0-9a-z.,]*)\"");
+    for (std::sregex_iterator i(runs.begin(), runs.end(), item); i != std::sregex_iterator(); ++i) {
+      page.faces[face].missing.push_back((*i)[1]);
+    }
+  }
+  return page;
+}
+
+std::vector<char_code> decode_runs(const std::string& runs) {
+  std::vector<char_code> codes;
+  std::istringstream in(runs);
+  char_code next = 0;
+  for (std::string run; std::getline(in, run, ',');) {
+    const auto dot = run.find('.');
+    const auto first = next + static_cast<char_code>(std::stoul(run.substr(0, dot), nullptr, 36));
+    const auto extra = dot == std::string::npos
+                           ? 0
+                           : static_cast<char_code>(std::stoul(run.substr(dot + 1), nullptr, 36));
+    for (auto code = first; code <= first + extra; ++code) codes.push_back(code);
+    next = first + extra + 1;
+  }
+  return codes;
+}
+
+std::string missing_text(const std::string& runs) {
+  std::string out;
+  for (const auto code : decode_runs(runs)) out += utf8_encode(code) + "\n";
+  return out;
+}
+
+std::vector<std::vector<std::size_t>> csv_counts(const std::string& csv) {
+  std::vector<std::vector<std::size_t>> faces;
+  std::istringstream in(csv);
+  std::string line;
+  std::getline(in, line);  // the header
+  const auto rows = row_keys().size();
+  while (std::getline(in, line)) {
+    // file,index,name, then the counts; the test fonts' names hold no comma.
+    std::istringstream fields(line);
+    std::string field;
+    for (int skip = 0; skip < 3; ++skip) std::getline(fields, field, ',');
+    std::vector<std::size_t> counts;
+    while (counts.size() < rows && std::getline(fields, field, ',')) {
+      counts.push_back(std::stoul(field));
+    }
+    faces.push_back(counts);
+  }
+  return faces;
+}
+
+std::vector<std::string> row_keys() {
+  std::vector<std::string> keys;
+  for (const auto& [key, size] : cjk_count) keys.emplace_back(key);
+  for (const auto& [key, size] : unicode_count) keys.emplace_back(key);
+  return keys;
+}
+
+fs::path report_workspace(const std::string& name) {
+  const auto dir = fresh_directory("html-" + name);
+  write_lists(dir, "一\n丁\n中\n国\n", {{"gb2312", "一\n丁\n七\n中\n国\n"}, {"big5", "中\n"}});
+  const auto font = [](const std::string& family, code_map codes) {
+    return font_with(
+        {{"cmap", cmap_table({{3, 1, format4(codes)}})}, {"name", name_table(family, "Regular")}});
+  };
+  const auto alpha = font("Alpha", {{0x2F00, 4}, {0x3400, 1}, {0x4E2D, 2}, {0x56FD, 3}});
+  write_file(dir / "plain.ttf", alpha);
+  write_file(dir / "pair.ttc", collection({alpha, font("Beta", {{0x4E00, 1}, {0x4E03, 2}})}));
+  write_file(dir / "hostile.ttf",
+             font("<img src=x onerror=alert(1)> \"x\"'</script>", {{0x4E2D, 1}}));
+  return dir;
+}
+
+fs::path cli_program() { return fs::absolute(path_from_text(KORVASTO_CLI)); }
+
+}  // namespace korvasto::testing
