@@ -1,5 +1,6 @@
 #include "core/count_char.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <limits>
@@ -11,24 +12,22 @@
 namespace korvasto {
 namespace {
 
-constexpr std::size_t gb18030 = position_of(cjk_count, "gb18030");
-
 // One bit a set: the set sizes fit, and so does a membership table over every
-// code point that can lie in a block (about 400 KB).
+// code point that can lie in a block (about 420 KB).
 using set_bits = std::uint16_t;
-static_assert(set_total <= sizeof(set_bits) * 8);
+static_assert(set_row_total <= sizeof(set_bits) * 8);
 
 // Every block starts and ends on a boundary of 16 code points, so the block
 // of a code is one look-up in a table of 16-code pages, not a search.
 constexpr char_code page_size = 16;
 constexpr std::uint8_t no_block = std::numeric_limits<std::uint8_t>::max();
-static_assert(block_total < no_block);
+static_assert(block_row_total < no_block);
 
 constexpr auto block_of_page = [] {
-  std::array<std::uint8_t, last_block_code / page_size + 1> pages{};
+  std::array<std::uint8_t, last_row_code / page_size + 1> pages{};
   pages.fill(no_block);
-  for (std::size_t i = 0; i < unicode_range.size(); ++i) {
-    for (auto page = unicode_range[i].first / page_size; page <= unicode_range[i].last / page_size;
+  for (std::size_t i = 0; i < block_rows.size(); ++i) {
+    for (auto page = block_rows[i].first / page_size; page <= block_rows[i].last / page_size;
          ++page) {
       pages[page] = static_cast<std::uint8_t>(i);
     }
@@ -37,16 +36,23 @@ constexpr auto block_of_page = [] {
 }();
 
 constexpr bool blocks_fill_whole_pages() {
-  for (const auto& range : unicode_range) {
+  for (const auto& range : block_rows) {
     if (range.first % page_size != 0 || (range.last + 1) % page_size != 0) return false;
   }
   return true;
 }
 static_assert(blocks_fill_whole_pages());
 
-// The position of the block that holds `code`, or `no_block`.
+// The position in `block_rows` of the block that holds `code`, or `no_block`.
 std::uint8_t block_of(char_code code) {
-  return code <= last_block_code ? block_of_page[code / page_size] : no_block;
+  return code <= last_row_code ? block_of_page[code / page_size] : no_block;
+}
+
+// True when Unicode assigned `code` inside a catalogue block after 13.0.
+bool assigned_later(char_code code) {
+  return std::any_of(
+      unicode_assigned_later.begin(), unicode_assigned_later.end(),
+      [code](const auto& range) { return range.first <= code && code <= range.last; });
 }
 
 // An entry longer than any one character can never match, so the loader keeps
@@ -57,16 +63,24 @@ constexpr std::size_t longest_character = 4;
 
 std::optional<std::string_view> uni_range_check(char_code code) {
   const auto block = block_of(code);
-  if (block == no_block) return std::nullopt;
+  if (block >= block_total) return std::nullopt;
   return unicode_range[block].key;
+}
+
+std::optional<std::string_view> block_row_check(char_code code) {
+  const auto block = block_of(code);
+  if (block == no_block) return std::nullopt;
+  return block_rows[block].key;
 }
 
 std::string list_file_name(std::string_view set_key) { return std::string(set_key) + "-han.txt"; }
 
 void character_lists::add(std::size_t set, char_code code) {
-  // Entries outside the blocks are never counted, so they are not kept: what
-  // the table holds is exactly what can count.
-  if (block_of(code) == no_block) return;
+  // Entries outside the catalogue's blocks are never counted, so they are not
+  // kept: what the table holds is exactly what can count. The blocks added
+  // later hold no set's characters, so that no list counts differently for
+  // them.
+  if (block_of(code) >= block_total) return;
   const auto bit = static_cast<set_bits>(1u << set);
   if (sets_of_[code] & bit) return;
   sets_of_[code] |= bit;
@@ -83,6 +97,22 @@ character_lists load_character_lists(const std::filesystem::path& list_dir) {
                      if (const auto code = single_code_point(entry)) cjk_dict.add(set, *code);
                    });
   }
+  // Each union takes in only sets before it, which are whole by then.
+  for (std::size_t set = 0; set < set_row_total; ++set) {
+    if (set_rows[set].rule != set_rule::union_of) continue;
+    const auto key = set_rows[set].key;
+    for (const auto& range : set_code_parts) {
+      if (range.key != key) continue;
+      for (auto code = range.first; code <= range.last; ++code) cjk_dict.add(set, code);
+    }
+    for (const auto& [union_key, part] : set_set_parts) {
+      if (union_key != key) continue;
+      const auto bit = static_cast<set_bits>(1u << row_position(set_rows, part));
+      for (char_code code = 0; code <= last_row_code; ++code) {
+        if (cjk_dict.sets_of_[code] & bit) cjk_dict.add(set, code);
+      }
+    }
+  }
   return cjk_dict;
 }
 
@@ -92,26 +122,29 @@ coverage count_char(const code_source& char_list, const std::filesystem::path& l
 
 coverage count_char(const code_source& char_list, const character_lists& cjk_dict) {
   coverage result;
-  for (std::size_t i = 0; i < block_total; ++i) {
-    result.unicode_char_count[i] = {unicode_count[i].first, 0};
+  for (std::size_t i = 0; i < block_row_total; ++i) {
+    result.unicode_char_count[i] = {block_rows[i].key, 0};
   }
-  for (std::size_t i = 0; i < set_total; ++i) result.cjk_char_count[i] = {cjk_count[i].first, 0};
+  for (std::size_t i = 0; i < block_total; ++i) result.assigned_later[i] = {block_rows[i].key, 0};
+  for (std::size_t i = 0; i < set_row_total; ++i) result.cjk_char_count[i] = {set_rows[i].key, 0};
 
   // Codes outside every block change no count, so only block codes need
   // remembering.
-  std::vector<bool> lines_seen(last_block_code + 1);
+  std::vector<bool> lines_seen(last_row_code + 1);
   char_list([&](char_code code) {
     const auto block = block_of(code);
     if (block == no_block || lines_seen[code]) return;
     lines_seen[code] = true;
     ++result.unicode_char_count[block].second;
+    if (block < block_total && assigned_later(code)) ++result.assigned_later[block].second;
     for (auto bits = cjk_dict.sets_holding(code); bits != 0; bits &= bits - 1) {
       ++result.cjk_char_count[std::countr_zero(bits)].second;
     }
   });
 
-  for (const auto block : gb18030_blocks) {
-    result.cjk_char_count[gb18030].second += *lookup(result.unicode_char_count, block);
+  for (const auto& [set, block] : set_block_parts) {
+    result.cjk_char_count[row_position(set_rows, set)].second +=
+        result.unicode_char_count[row_position(block_rows, block)].second;
   }
   return result;
 }

@@ -65,7 +65,7 @@ TEST(RealFont, CountPlusMissingIsTheEntriesForEveryKey) {
     }
   }
   for (const auto& [key, count] : counts.unicode_char_count) {
-    EXPECT_EQ(check(key, count), *lookup(unicode_count, key)) << key;
+    EXPECT_EQ(check(key, count), block_rows[row_position(block_rows, key)].size) << key;
   }
 }
 
