@@ -77,11 +77,12 @@ bytes font_a() {
   });
 }
 const counts font_a_counts{
-    {"gb2312", 1},        {"gb12345", 2},         {"gbk", 3},
-    {"gb18030", 10},      {"tongyong-guifan", 4}, {"3500changyong", 5},
-    {"4808changyong", 6}, {"6341cichangyong", 7}, {"big5", 8},
-    {"hkscs", 9},         {"kangxi", 2},          {"basic", 9},
-    {"ext-a", 1},         {"ext-b", 1},
+    {"gb2312", 1},          {"gb12345", 2},         {"gbk", 3},
+    {"gb18030", 10},        {"tongyong-guifan", 4}, {"3500changyong", 5},
+    {"4808changyong", 6},   {"6341cichangyong", 7}, {"big5", 8},
+    {"hkscs", 9},           {"kangxi", 2},          {"basic", 9},
+    {"ext-a", 1},           {"ext-b", 1},           {"gb18030-2022-1", 10},
+    {"gb18030-2022-2", 10}, {"gb18030-2022-3", 11},
 };
 
 // The first list character, which every list holds, and characters no list holds.
@@ -89,11 +90,12 @@ bytes font_b() {
   return font_with_cmap({{3, 1, format4({{0x3400, 1}, {0x3401, 2}, {0x4E00, 3}, {0xF900, 4}})}});
 }
 const counts font_b_counts{
-    {"gb2312", 1},        {"gb12345", 1},         {"gbk", 1},
-    {"gb18030", 3},       {"tongyong-guifan", 1}, {"3500changyong", 1},
-    {"4808changyong", 1}, {"6341cichangyong", 1}, {"big5", 1},
-    {"hkscs", 1},         {"basic", 1},           {"ext-a", 2},
-    {"compat", 1},
+    {"gb2312", 1},         {"gb12345", 1},         {"gbk", 1},
+    {"gb18030", 3},        {"tongyong-guifan", 1}, {"3500changyong", 1},
+    {"4808changyong", 1},  {"6341cichangyong", 1}, {"big5", 1},
+    {"hkscs", 1},          {"basic", 1},           {"ext-a", 2},
+    {"compat", 1},         {"gb18030-2022-1", 3},  {"gb18030-2022-2", 3},
+    {"gb18030-2022-3", 3},
 };
 
 }  // namespace
