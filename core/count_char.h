@@ -43,13 +43,6 @@ std::optional<std::string_view> block_row_check(char_code code);
 // The name of the list file of a set key: the key followed by "-han.txt".
 std::string list_file_name(std::string_view set_key);
 
-// The entries of a character-list file, in file order: its lines, split at LF,
-// CRLF or a lone CR only, with nothing else trimmed. One U+FEFF at the very
-// start of the file is a byte-order mark and dropped; any other U+FEFF stays.
-// The file must be strict UTF-8.
-// Throws file_error naming the file when it cannot be read or is not UTF-8.
-std::vector<std::string> load_sample_file(const std::filesystem::path& file);
-
 class character_lists;
 
 // Reads the nine list files from `list_dir` (empty: the working directory) in

@@ -6,6 +6,7 @@
 
 #include "core/count_char.h"
 #include "core/get_char.h"
+#include "core/list_file.h"
 #include "core/missing_char.h"
 #include "tests/support/font_builder.h"
 #include "tests/support/list_files.h"
