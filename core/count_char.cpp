@@ -35,6 +35,48 @@ constexpr auto block_of_page = [] {
   return pages;
 }();
 
+// For each set, the unions that take it in, directly or through another
+// union: a union takes in only sets before it, so the later rows are whole
+// when an earlier one asks.
+constexpr auto taken_in_by = [] {
+  std::array<set_bits, set_row_total> unions{};
+  for (std::size_t set = set_row_total; set-- > 0;) {
+    for (const auto& [union_key, part] : set_set_parts) {
+      if (part != set_rows[set].key) continue;
+      const auto by = row_position(set_rows, union_key);
+      unions[set] |= static_cast<set_bits>((1u << by) | unions[by]);
+    }
+  }
+  return unions;
+}();
+
+// A union's code points are kept as a list's would be: only inside the
+// catalogue's blocks.
+constexpr bool union_codes_in_catalogue_blocks() {
+  for (const auto& range : set_code_parts) {
+    if (!std::any_of(unicode_range.begin(), unicode_range.end(), [&](const auto& block) {
+          return block.first <= range.first && range.last <= block.last;
+        }))
+      return false;
+  }
+  return true;
+}
+static_assert(union_codes_in_catalogue_blocks());
+
+// No code point is given twice among the unions' ranges, so that filling
+// them counts each once.
+constexpr bool union_codes_apart() {
+  for (std::size_t i = 0; i < set_code_parts.size(); ++i) {
+    for (std::size_t j = 0; j < i; ++j) {
+      if (set_code_parts[i].first <= set_code_parts[j].last &&
+          set_code_parts[j].first <= set_code_parts[i].last)
+        return false;
+    }
+  }
+  return true;
+}
+static_assert(union_codes_apart());
+
 constexpr bool blocks_fill_whole_pages() {
   for (const auto& range : block_rows) {
     if (range.first % page_size != 0 || (range.last + 1) % page_size != 0) return false;
@@ -81,14 +123,34 @@ void character_lists::add(std::size_t set, char_code code) {
   // later hold no set's characters, so that no list counts differently for
   // them.
   if (block_of(code) >= block_total) return;
-  const auto bit = static_cast<set_bits>(1u << set);
-  if (sets_of_[code] & bit) return;
-  sets_of_[code] |= bit;
-  ++entries_[set];
+  // A code of a set is a code of every union that takes the set in.
+  const auto old = sets_of_[code];
+  auto fresh = static_cast<set_bits>(((1u << set) | taken_in_by[set]) & ~old);
+  if (fresh == 0) return;
+  sets_of_[code] = static_cast<set_bits>(old | fresh);
+  for (; fresh != 0; fresh &= fresh - 1) ++entries_[std::countr_zero(fresh)];
+}
+
+void character_lists::add_union_codes() {
+  // Before any list: the table is empty and the ranges do not overlap, so
+  // every code of a range is new to the union and to every union that takes
+  // it in. The sets a union takes in reach it later, through `add`.
+  for (std::size_t set = 0; set < set_row_total; ++set) {
+    if (set_rows[set].rule != set_rule::union_of) continue;
+    const auto bits = static_cast<set_bits>((1u << set) | taken_in_by[set]);
+    for (const auto& range : set_code_parts) {
+      if (range.key != set_rows[set].key) continue;
+      std::fill(sets_of_.begin() + range.first, sets_of_.begin() + range.last + 1, bits);
+      for (auto rest = bits; rest != 0; rest &= rest - 1) {
+        entries_[std::countr_zero(rest)] += range.last - range.first + 1;
+      }
+    }
+  }
 }
 
 character_lists load_character_lists(const std::filesystem::path& list_dir) {
   character_lists cjk_dict;
+  cjk_dict.add_union_codes();
   for (const auto key : list_keys) {
     const auto set = position_of(cjk_count, key);
     scan_list_file(list_dir / list_file_name(key), longest_character,
@@ -96,22 +158,6 @@ character_lists load_character_lists(const std::filesystem::path& list_dir) {
                      if (!whole) return;
                      if (const auto code = single_code_point(entry)) cjk_dict.add(set, *code);
                    });
-  }
-  // Each union takes in only sets before it, which are whole by then.
-  for (std::size_t set = 0; set < set_row_total; ++set) {
-    if (set_rows[set].rule != set_rule::union_of) continue;
-    const auto key = set_rows[set].key;
-    for (const auto& range : set_code_parts) {
-      if (range.key != key) continue;
-      for (auto code = range.first; code <= range.last; ++code) cjk_dict.add(set, code);
-    }
-    for (const auto& [union_key, part] : set_set_parts) {
-      if (union_key != key) continue;
-      const auto bit = static_cast<set_bits>(1u << row_position(set_rows, part));
-      for (char_code code = 0; code <= last_row_code; ++code) {
-        if (cjk_dict.sets_of_[code] & bit) cjk_dict.add(set, code);
-      }
-    }
   }
   return cjk_dict;
 }

@@ -71,6 +71,9 @@ class character_lists {
   friend character_lists load_character_lists(const std::filesystem::path& list_dir);
   character_lists() : sets_of_(last_row_code + 1) {}
   void add(std::size_t set, char_code code);
+  // Adds the code points of the sets of `set_rule::union_of`, before any
+  // list; the codes of the sets they take in reach them through `add`.
+  void add_union_codes();
 
   std::vector<std::uint16_t> sets_of_;
   std::array<std::size_t, set_row_total> entries_{};
