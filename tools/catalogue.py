@@ -274,6 +274,13 @@ def read_sets(tables, blocks, path):
                            for b in blocks if b.catalogue):
                     raise CatalogueError(f"{where}: U+{r.first:04X}..{r.last:04X} lies in no "
                                          f"one block of the catalogue")
+            # The counter fills a union's code points in one go: none twice.
+            for r in row.ranges:
+                for other in [o for s in sets for o in s.ranges] + [
+                        o for o in row.ranges if o is not r]:
+                    if r.first <= other.last and other.first <= r.last:
+                        raise CatalogueError(f"{where}: U+{r.first:04X}..{r.last:04X} overlaps "
+                                             f"code points a union gives already")
             if not row.sets:
                 codes = {c for r in row.ranges for c in range(r.first, r.last + 1)}
                 if len(codes) != row.size:

@@ -242,6 +242,9 @@ CATALOGUE_FAULTS = [
     ("cjk_fan_list\thkscs", "cjk_fan_list\tgbk", "group already"),
     ("\tcatalogue\n", "\tcatalogue\textra\n", "fields"),
     ("\n[zh groups]\n", "\n[groups]\n", "unknown table"),
+    ("Level 1\t27570", "Level 1\t27571", "code points are"),
+    ("union gb18030-2022-2 U+20000..2A6D6", "union gb18030-2022-2 U+4E00..4E0F", "overlaps"),
+    ("union gb18030-2022-1 tongyong", "union gb18030-2022-3 tongyong", "no set above"),
 ]
 
 
