@@ -136,7 +136,10 @@ int run(const cli::options& opts) {
       throw;
     } catch (const cli::output_failure&) {
       throw;
-    } catch (const std::exception& e) {
+    } catch (const file_error& e) {
+      // A font that cannot be read. Anything else (memory running out, a
+      // fault of the program) is no fault of this font, so it ends the run
+      // whatever --keep-going says, through cli_main's message.
       report_failure(e);
       if (!opts.keep_going) return 1;
     }

@@ -34,8 +34,8 @@ std::string coverage_keys() {
     if (!keys.empty()) keys += ", ";
     keys += key;
   };
-  for (const auto& [key, size] : cjk_count) add(key);
-  for (const auto& [key, size] : unicode_count) add(key);
+  for (const auto& set : set_rows) add(set.key);
+  for (const auto& block : block_rows) add(block.key);
   return keys;
 }
 
@@ -63,9 +63,9 @@ std::string usage_text() {
 std::string help_text() {
   std::string text = usage_text();
   text += "The keys for --missing, with the rows they name:\n  sets:\n";
-  for (const auto& [key, name] : cjk_list) add_key_line(text, key, name);
+  for (const auto& set : set_rows) add_key_line(text, set.key, set.name);
   text += "  blocks:\n";
-  for (const auto& [key, name] : unicode_list) add_key_line(text, key, name);
+  for (const auto& block : block_rows) add_key_line(text, block.key, block.name);
   text +=
       "Exit status:\n"
       "  0  every face was counted\n"

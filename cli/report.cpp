@@ -23,28 +23,28 @@ std::string padded_left(const std::string& text, std::size_t width) {
   return std::string(text.size() < width ? width - text.size() : 0, ' ') + text;
 }
 
-template <std::size_t N>
-void add_rows(std::string& out, const ordered_table<std::string_view, N>& names,
-              const count_table<N>& counts, const ordered_table<std::size_t, N>& sizes) {
+// `rows` are set_rows or block_rows, in the order of the counts.
+template <typename Row, std::size_t N>
+void add_rows(std::string& out, const std::array<Row, N>& rows, const count_table<N>& counts) {
   for (std::size_t i = 0; i < N; ++i) {
-    const auto name = names[i].second;
+    const auto name = rows[i].name;
     out += name;
     out.append(name_column - std::min(name_column - 1, display_width(name)), ' ');
     out += padded_left(std::to_string(counts[i].second), 6) + " / " +
-           padded_left(std::to_string(sizes[i].second), 5) + "  " +
-           coverage_bar(counts[i].second, sizes[i].second) + "\n";
+           padded_left(std::to_string(rows[i].size), 5) + "  " +
+           coverage_bar(counts[i].second, rows[i].size) + "\n";
   }
 }
 
-template <std::size_t N>
-void add_json_array(std::string& out, const count_table<N>& counts,
-                    const ordered_table<std::size_t, N>& sizes, const count_table<N>& entries) {
+template <typename Row, std::size_t N>
+void add_json_array(std::string& out, const count_table<N>& counts, const std::array<Row, N>& rows,
+                    const count_table<N>& entries) {
   out += "[";
   for (std::size_t i = 0; i < N; ++i) {
     if (i > 0) out += ", ";
     out += "{\"key\": " + json_string(counts[i].first) +
            ", \"count\": " + std::to_string(counts[i].second) +
-           ", \"size\": " + std::to_string(sizes[i].second) +
+           ", \"size\": " + std::to_string(rows[i].size) +
            ", \"entries\": " + std::to_string(entries[i].second) + "}";
   }
   out += "]";
@@ -54,13 +54,29 @@ void add_json_array(std::string& out, const count_table<N>& counts,
 // size, so that "13062 / 13058" or a missing-nothing 98.7% can be read.
 std::string entries_note(const catalogue_entries& entries) {
   std::string named;
-  for (std::size_t i = 0; i < set_total; ++i) {
-    if (entries.sets[i].second == cjk_count[i].second) continue;
-    named += (named.empty() ? "" : ", ") + std::string(cjk_list[i].second) + " " +
+  for (std::size_t i = 0; i < set_row_total; ++i) {
+    if (entries.sets[i].second == set_rows[i].size) continue;
+    named += (named.empty() ? "" : ", ") + std::string(set_rows[i].name) + " " +
              std::to_string(entries.sets[i].second);
   }
   if (named.empty()) return "";
   return "Note: percentages are of the catalogue's sizes. Entries that can count: " + named + ".\n";
+}
+
+// Says which of the catalogue's blocks count above their size because the
+// font maps code points Unicode assigned in them after 13.0, the version of
+// their sizes: "20992 / 20989" is then no fault of the font.
+std::string assigned_later_note(const coverage& counts) {
+  std::string named;
+  for (std::size_t i = 0; i < block_total; ++i) {
+    const auto later = counts.assigned_later[i].second;
+    if (later == 0 || counts.unicode_char_count[i].second <= block_rows[i].size) continue;
+    named +=
+        (named.empty() ? "" : ", ") + std::string(block_rows[i].name) + " " + std::to_string(later);
+  }
+  if (named.empty()) return "";
+  return "Note: block sizes are Unicode 13.0's. Counted code points Unicode assigned later: " +
+         named + ".\n";
 }
 
 // A field quoted the CSV way when it holds a comma, a quote or a line end.
@@ -104,26 +120,26 @@ std::string text_report(const face_result& face) {
   if (face.face_count > 1) out += ", face " + std::to_string(face.index);
   if (!face.name.empty()) out += ": " + face.name;
   out = terminal_text(out) + "\n";
-  add_rows(out, cjk_list, face.counts.cjk_char_count, cjk_count);
-  add_rows(out, unicode_list, face.counts.unicode_char_count, unicode_count);
-  return out + entries_note(face.entries);
+  add_rows(out, set_rows, face.counts.cjk_char_count);
+  add_rows(out, block_rows, face.counts.unicode_char_count);
+  return out + entries_note(face.entries) + assigned_later_note(face.counts);
 }
 
 std::string json_report(const face_result& face) {
   std::string out = "{\"font\": " + json_string(face.file) + ", \"sets\": ";
-  add_json_array(out, face.counts.cjk_char_count, cjk_count, face.entries.sets);
+  add_json_array(out, face.counts.cjk_char_count, set_rows, face.entries.sets);
   out += ", \"blocks\": ";
-  add_json_array(out, face.counts.unicode_char_count, unicode_count, face.entries.blocks);
+  add_json_array(out, face.counts.unicode_char_count, block_rows, face.entries.blocks);
   return out + ", \"index\": " + std::to_string(face.index) +
          ", \"name\": " + json_string(face.name) + "}\n";
 }
 
 std::string csv_header() {
   std::string out = "file,index,name";
-  for (const auto& [key, size] : cjk_count) out += "," + std::string(key);
-  for (const auto& [key, size] : unicode_count) out += "," + std::string(key);
-  for (const auto& [key, size] : cjk_count) out += "," + std::string(key) + " entries";
-  for (const auto& [key, size] : unicode_count) out += "," + std::string(key) + " entries";
+  for (const auto& set : set_rows) out += "," + std::string(set.key);
+  for (const auto& block : block_rows) out += "," + std::string(block.key);
+  for (const auto& set : set_rows) out += "," + std::string(set.key) + " entries";
+  for (const auto& block : block_rows) out += "," + std::string(block.key) + " entries";
   return out + "\n";
 }
 

@@ -20,18 +20,21 @@ struct face_result {
 };
 
 // A heading naming the file (and the face, for a collection), with control
-// characters escaped for the terminal, then the 22 rows in catalogue order:
-// name, count / size, bar and percentage. When a set's entries that can count
-// differ from its size, a note line follows that names them.
+// characters escaped for the terminal, then a row for every set and then for
+// every block, the catalogue's first: name, count / size, bar and
+// percentage. When a set's entries that can count differ from its size, a
+// note line follows that names them; when a catalogue block counts above its
+// size with code points Unicode assigned after 13.0, another names those.
 std::string text_report(const face_result& face);
 
 // One JSON object on one line, ending in a newline:
 // {"font": "<path>", "sets": [{"key": .., "count": .., "size": .., "entries": ..},
-//  ...ten], "blocks": [...twelve], "index": N, "name": "<family style>"}
+//  ...the ten, then the later sets], "blocks": [...the twelve, then the later
+//  blocks], "index": N, "name": "<family style>"}
 std::string json_report(const face_result& face);
 
-// The CSV header (file, index, name, the 22 keys, then "<key> entries" for
-// the 22 keys) and one face's row.
+// The CSV header (file, index, name, the keys of every set and block, then
+// "<key> entries" for them in the same order) and one face's row.
 std::string csv_header();
 std::string csv_row(const face_result& face);
 

@@ -87,7 +87,7 @@ class code_set {
   }
 
  private:
-  std::vector<std::uint64_t> words_ = std::vector<std::uint64_t>((last_block_code >> 6) + 1);
+  std::vector<std::uint64_t> words_ = std::vector<std::uint64_t>((last_row_code >> 6) + 1);
 };
 
 }  // namespace
@@ -274,14 +274,14 @@ void font_char_list::operator()(const code_sink& sink) const {
     // count; a range subtable may otherwise go on to 2^32.
     FT_UInt glyph = 0;
     FT_ULong code = FT_Get_First_Char(face, &glyph);
-    while (glyph != 0 && code <= last_block_code) {
+    while (glyph != 0 && code <= last_row_code) {
       if (seen.insert(static_cast<char_code>(code))) {
         sink(static_cast<char_code>(code));
         code = FT_Get_Next_Char(face, code, &glyph);
         continue;
       }
       const auto unseen = seen.next_missing(static_cast<char_code>(code));
-      if (unseen > last_block_code) break;
+      if (unseen > last_row_code) break;
       code = FT_Get_Next_Char(face, unseen - 1, &glyph);
     }
   }

@@ -5,7 +5,6 @@
 #include <memory>
 #include <vector>
 
-#include "core/count_char.h"
 #include "core/file_error.h"
 #include "core/input_file.h"
 

@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "core/utf8.h"
 
@@ -221,5 +222,12 @@ void scan_list_file(const std::filesystem::path& file, std::size_t entry_limit, 
   read_list_chunks(file, [&](std::string_view bytes) { return scanner.feed(bytes); });
   if (auto error = scanner.finish()) list_file_failed(file, *error);
 }
+
+// The entries of a character-list file, in file order: its lines, split at LF,
+// CRLF or a lone CR only, with nothing else trimmed. One U+FEFF at the very
+// start of the file is a byte-order mark and dropped; any other U+FEFF stays.
+// The file must be strict UTF-8.
+// Throws file_error naming the file when it cannot be read or is not UTF-8.
+std::vector<std::string> load_sample_file(const std::filesystem::path& file);
 
 }  // namespace korvasto

@@ -7,20 +7,26 @@ namespace {
 
 // What makes up the entries of `key`, decided here alone so that a count
 // plus its missing characters always makes up the whole: for a set with a
-// list, the list's codes inside the blocks (the loader keeps no others); for
-// "gb18030", the code points Unicode assigns in "basic" and "ext-a"; for a
-// block, those it assigns in the block.
+// list, the list's codes inside the blocks (the loader keeps no others), and
+// for a union, the codes it was derived to hold; for "gb18030", the code
+// points Unicode assigns in "basic" and "ext-a"; for a block, those it
+// assigns in the block.
 struct entry_source {
-  std::optional<std::size_t> list;       // position of the set whose list it is
+  std::optional<std::size_t> list;       // position of the set whose members count
   std::vector<std::string_view> blocks;  // blocks whose assigned code points count
 };
 
 entry_source entries_of(std::string_view key) {
   if (!is_coverage_key(key))
     throw std::invalid_argument("unknown set or block " + std::string(key));
-  if (has_list(key)) return {position_of(cjk_count, key), {}};
-  if (key == "gb18030") return {std::nullopt, {gb18030_blocks.begin(), gb18030_blocks.end()}};
-  return {std::nullopt, {key}};
+  const auto set = row_position(set_rows, key);
+  if (set == set_row_total) return {std::nullopt, {key}};
+  if (set_rows[set].rule != set_rule::blocks) return {set, {}};
+  entry_source source;
+  for (const auto& [of, block] : set_block_parts) {
+    if (of == key) source.blocks.push_back(block);
+  }
+  return source;
 }
 
 template <typename Visit>
@@ -31,7 +37,7 @@ void for_each_assigned(std::string_view block, Visit visit) {
 }
 
 std::vector<bool> wanted_codes(const entry_source& source, const character_lists& cjk_dict) {
-  std::vector<bool> wanted(last_block_code + 1);
+  std::vector<bool> wanted(last_row_code + 1);
   for (const auto block : source.blocks) {
     for_each_assigned(block, [&](const assigned_range& range) {
       for (auto code = range.first; code <= range.last; ++code) wanted[code] = true;
@@ -39,7 +45,7 @@ std::vector<bool> wanted_codes(const entry_source& source, const character_lists
   }
   if (source.list) {
     const auto bit = 1u << *source.list;
-    for (char_code code = 0; code <= last_block_code; ++code) {
+    for (char_code code = 0; code <= last_row_code; ++code) {
       if (cjk_dict.sets_holding(code) & bit) wanted[code] = true;
     }
   }
@@ -49,7 +55,8 @@ std::vector<bool> wanted_codes(const entry_source& source, const character_lists
 }  // namespace
 
 bool is_coverage_key(std::string_view key) {
-  return lookup(cjk_count, key) || lookup(unicode_count, key);
+  return row_position(set_rows, key) < set_row_total ||
+         row_position(block_rows, key) < block_row_total;
 }
 
 std::size_t countable_entries(std::string_view key, const character_lists& cjk_dict) {
@@ -64,12 +71,11 @@ std::size_t countable_entries(std::string_view key, const character_lists& cjk_d
 
 catalogue_entries countable_entries(const character_lists& cjk_dict) {
   catalogue_entries entries;
-  for (std::size_t i = 0; i < set_total; ++i) {
-    entries.sets[i] = {cjk_count[i].first, countable_entries(cjk_count[i].first, cjk_dict)};
+  for (std::size_t i = 0; i < set_row_total; ++i) {
+    entries.sets[i] = {set_rows[i].key, countable_entries(set_rows[i].key, cjk_dict)};
   }
-  for (std::size_t i = 0; i < block_total; ++i) {
-    entries.blocks[i] = {unicode_count[i].first,
-                         countable_entries(unicode_count[i].first, cjk_dict)};
+  for (std::size_t i = 0; i < block_row_total; ++i) {
+    entries.blocks[i] = {block_rows[i].key, countable_entries(block_rows[i].key, cjk_dict)};
   }
   return entries;
 }
@@ -84,10 +90,10 @@ std::vector<char_code> missing_char(const code_source& char_list, std::string_vi
                                     const character_lists& cjk_dict) {
   auto wanted = wanted_codes(entries_of(key), cjk_dict);
   char_list([&](char_code code) {
-    if (code <= last_block_code) wanted[code] = false;
+    if (code <= last_row_code) wanted[code] = false;
   });
   std::vector<char_code> missing;
-  for (char_code code = 0; code <= last_block_code; ++code) {
+  for (char_code code = 0; code <= last_row_code; ++code) {
     if (wanted[code]) missing.push_back(code);
   }
   return missing;

@@ -23,10 +23,10 @@
 namespace korvasto {
 namespace {
 
-// Count labels exist for catalogue keys only; any other key is a bug.
-template <typename Value, std::size_t N>
-std::size_t index_of(const ordered_table<Value, N>& table, std::string_view key) {
-  const auto position = position_of(table, key);
+// Count labels exist for the rows' keys only; any other key is a bug.
+template <typename Row, std::size_t N>
+std::size_t index_of(const std::array<Row, N>& rows, std::string_view key) {
+  const auto position = row_position(rows, key);
   if (position == N) throw std::out_of_range("no catalogue entry " + std::string(key));
   return position;
 }
@@ -55,12 +55,14 @@ count_window::count_window(open_texts texts, QSize size)
 }
 
 QLabel* count_window::cjk_var(std::string_view set_key) const {
-  return cjk_var_[index_of(cjk_list, set_key)];
+  return cjk_var_[index_of(set_rows, set_key)];
 }
 
 QLabel* count_window::unicode_var(std::string_view block_key) const {
-  return unicode_var_[index_of(unicode_list, block_key)];
+  return unicode_var_[index_of(block_rows, block_key)];
 }
+
+void count_window::fit_rows() { resize(size().expandedTo(sizeHint())); }
 
 void count_window::open_file() {
   count_file(seams_.choose_file({texts_.dialog_title,
@@ -92,17 +94,17 @@ void count_window::count_file(const QString& path) {
     return;
   }
   const coverage& counts = counted_->counts();
-  for (std::size_t i = 0; i < set_total; ++i) {
+  for (std::size_t i = 0; i < set_row_total; ++i) {
     cjk_var_[i]->setText(QString::number(counts.cjk_char_count[i].second));
   }
-  for (std::size_t i = 0; i < block_total; ++i) {
+  for (std::size_t i = 0; i < block_row_total; ++i) {
     unicode_var_[i]->setText(QString::number(counts.unicode_char_count[i].second));
   }
   offer_missing(true);
 }
 
 QLabel* count_window::count_label(std::string_view key) const {
-  return lookup(cjk_count, key) ? cjk_var(key) : unicode_var(key);
+  return row_position(set_rows, key) < set_row_total ? cjk_var(key) : unicode_var(key);
 }
 
 std::optional<QPoint> count_window::cell_of(const QWidget* widget) const {
@@ -121,11 +123,11 @@ std::optional<std::string_view> count_window::row_of(const QWidget* widget) cons
     const auto centre = cell_of(count);
     return centre && centre->y() == at->y() && std::abs(centre->x() - at->x()) <= 1;
   };
-  for (std::size_t i = 0; i < set_total; ++i) {
-    if (holds(cjk_var_[i])) return cjk_count[i].first;
+  for (std::size_t i = 0; i < set_row_total; ++i) {
+    if (holds(cjk_var_[i])) return set_rows[i].key;
   }
-  for (std::size_t i = 0; i < block_total; ++i) {
-    if (holds(unicode_var_[i])) return unicode_count[i].first;
+  for (std::size_t i = 0; i < block_row_total; ++i) {
+    if (holds(unicode_var_[i])) return block_rows[i].key;
   }
   return std::nullopt;
 }

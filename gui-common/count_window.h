@@ -60,6 +60,8 @@ class count_window : public QWidget {
   QLabel* font_name() const { return font_name_; }
   QLabel* cjk_var(std::string_view set_key) const;
   QLabel* unicode_var(std::string_view block_key) const;
+  // Grows the window, once its grid is filled, so that every row shows.
+  void fit_rows();
 
   // A row's labels lead to its missing characters; a dropped file is counted
   // as if chosen in the dialog.
@@ -85,8 +87,8 @@ class count_window : public QWidget {
   std::filesystem::path list_dir_;
   QGridLayout* grid_;
   QLabel* font_name_;
-  std::array<QLabel*, set_total> cjk_var_{};        // catalogue order
-  std::array<QLabel*, block_total> unicode_var_{};  // catalogue order
+  std::array<QLabel*, set_row_total> cjk_var_{};        // order of set_rows
+  std::array<QLabel*, block_row_total> unicode_var_{};  // order of block_rows
 };
 
 }  // namespace korvasto

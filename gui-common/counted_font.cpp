@@ -7,13 +7,13 @@
 namespace korvasto {
 
 counted_font::counted_font(const code_source& font, character_lists lists)
-    : mapped_(last_block_code + 1), lists_(std::move(lists)) {
+    : mapped_(last_row_code + 1), lists_(std::move(lists)) {
   // A bit a code point is lighter than the open font, which holds its whole
   // 'cmap' (or, for WOFF2, the whole unpacked font) and keeps the file open.
   counts_ = count_char(
       [&](const code_sink& sink) {
         font([&](char_code code) {
-          if (code <= last_block_code) mapped_[code] = true;
+          if (code <= last_row_code) mapped_[code] = true;
           sink(code);
         });
       },
@@ -23,7 +23,7 @@ counted_font::counted_font(const code_source& font, character_lists lists)
 std::vector<char_code> counted_font::missing(std::string_view key) const {
   return missing_char(
       [this](const code_sink& sink) {
-        for (char_code code = 0; code <= last_block_code; ++code) {
+        for (char_code code = 0; code <= last_row_code; ++code) {
           if (mapped_[code]) sink(code);
         }
       },

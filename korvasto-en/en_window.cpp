@@ -60,16 +60,16 @@ en_window::en_window() : count_window(en_texts(), QSize(500, 750)) {
 
   heading(QStringLiteral("Chinese Encodings"), 2);
   int row = 3;
-  for (const auto& [key, name] : cjk_list) {
-    add_count_row(layout, row++, 0, from_utf8(name) + u':', 12, cjk_var(key),
-                  *lookup(cjk_count, key));
+  for (const auto& set : set_rows) {
+    add_count_row(layout, row++, 0, from_utf8(set.name) + u':', 12, cjk_var(set.key), set.size);
   }
   // The blocks follow the last set directly, under their own heading.
   heading(QStringLiteral("Unicode Sector"), row++);
-  for (const auto& [key, name] : unicode_list) {
-    add_count_row(layout, row++, 0, from_utf8(name) + u':', 12, unicode_var(key),
-                  *lookup(unicode_count, key));
+  for (const auto& block : block_rows) {
+    add_count_row(layout, row++, 0, from_utf8(block.name) + u':', 12, unicode_var(block.key),
+                  block.size);
   }
+  fit_rows();
 }
 
 }  // namespace korvasto

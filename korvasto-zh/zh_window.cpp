@@ -66,25 +66,28 @@ zh_window::zh_window() : count_window(zh_texts(), QSize(1020, 680)) {
 
   // Each group's heading stands two rows below the last set of the group
   // before it, leaving one empty row between the groups.
+  // The groups' sets, later ones among them, are in `zh_set_rows`.
   int row = 2;
-  const auto group = [&](const QString& title, const auto& sets) {
+  const auto group = [&](const QString& title, std::size_t number) {
     heading(title, row, 0, 20);
-    for (const auto& [key, label] : sets) {
-      add_count_row(layout, ++row, 0, from_utf8(label) + u'：', 16, cjk_var(key),
-                    *lookup(cjk_count, key));
+    for (const auto& set : zh_set_rows) {
+      if (set.group != number) continue;
+      add_count_row(layout, ++row, 0, from_utf8(set.label) + u'：', 16, cjk_var(set.key),
+                    set_rows[row_position(set_rows, set.key)].size);
     }
     row += 2;
   };
-  group(QStringLiteral("简体中文编码"), cjk_jian_list);
-  group(QStringLiteral("简体/繁体中文编码"), cjk_jian_fan_list);
-  group(QStringLiteral("繁体中文编码"), cjk_fan_list);
+  group(QStringLiteral("简体中文编码"), 0);
+  group(QStringLiteral("简体/繁体中文编码"), 1);
+  group(QStringLiteral("繁体中文编码"), 2);
 
   heading(QStringLiteral("统一码区块"), 2, 3, 5);
   row = 3;
-  for (const auto& [key, name] : unicode_cn_list) {
-    add_count_row(layout, row++, 3, from_utf8(name) + u'：', 0, unicode_var(key),
-                  *lookup(unicode_count, key));
+  for (const auto& block : block_rows) {
+    add_count_row(layout, row++, 3, from_utf8(block.cn_name) + u'：', 0, unicode_var(block.key),
+                  block.size);
   }
+  fit_rows();
 }
 
 }  // namespace korvasto

@@ -52,14 +52,12 @@ MOE_LISTS = {
 MOE_CHANGES = {"moved-to-unit-word-table", "moved-to-pending-table"}
 MOE_LINE = re.compile(r"U\+([0-9A-F]{4,6})\t(.)(?:\t(.*))?")
 
-# The twelve blocks the counter knows, first and last code point inclusive.
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import catalogue  # noqa: E402
+
+# The twelve blocks of the catalogue, first and last code point inclusive.
 # Characters outside them are never counted, so the lists leave them out too.
-BLOCKS = [
-    (0x2F00, 0x2FDF), (0x2E80, 0x2EFF), (0x4E00, 0x9FFF), (0x3400, 0x4DBF),
-    (0xF900, 0xFAFF), (0x20000, 0x2A6DF), (0x2A700, 0x2B73F),
-    (0x2B740, 0x2B81F), (0x2B820, 0x2CEAF), (0x2CEB0, 0x2EBEF),
-    (0x2F800, 0x2FA1F), (0x30000, 0x3134F),
-]
+BLOCKS = [(row.range.first, row.range.last) for row in catalogue.read().catalogue_blocks()]
 
 # Every value of these fields must match its pattern; anything else means the
 # data changed shape and the lists would silently be wrong.

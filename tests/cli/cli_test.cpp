@@ -41,25 +41,36 @@ std::vector<std::string> lines_of(const std::string& text) {
   return lines;
 }
 
-TEST(Cli, PrintsTheTwentyTwoRowsInCatalogueOrder) {
+TEST(Cli, PrintsEveryRowInCatalogueOrder) {
   const auto dir = workspace("text");
   const auto result = run_cli(dir, {"font.ttf"});
   ASSERT_EQ(result.exit_code, 0) << result.err;
   EXPECT_EQ(result.err, "");
   const auto rows = lines_of(result.out);
-  ASSERT_EQ(rows.size(), 24u);
+  // The heading, the ten sets, three later ones, the twelve blocks, three
+  // later ones, and the note.
+  ASSERT_EQ(rows.size(), 30u);
   EXPECT_EQ(rows[0], "font.ttf: Alpha Regular");
   EXPECT_EQ(rows[1].rfind("GB/T 2312 ", 0), 0u);
   EXPECT_NE(rows[1].find(" 2 /  6763  ░░░░░░░░░░░░░░░░░░░░   0.0%"), std::string::npos) << rows[1];
   EXPECT_NE(rows[4].find(" 3 / 27581"), std::string::npos) << rows[4];
-  EXPECT_EQ(rows[22].rfind("CJK Unified Ideographs Extension G ", 0), 0u);
-  // Each list holds two characters: every set but gb18030 is named.
-  EXPECT_EQ(rows[23].rfind("Note: percentages are of the catalogue's sizes. Entries that can "
+  EXPECT_EQ(rows[10].rfind("香港增补字符集 ", 0), 0u);
+  EXPECT_EQ(rows[11].rfind("GB 18030-2022 Level 1 ", 0), 0u);
+  EXPECT_NE(rows[11].find(" 3 / 27570"), std::string::npos) << rows[11];
+  EXPECT_EQ(rows[13].rfind("GB 18030-2022 Level 3 ", 0), 0u);
+  EXPECT_EQ(rows[14].rfind("Kangxi Radicals ", 0), 0u);
+  EXPECT_EQ(rows[25].rfind("CJK Unified Ideographs Extension G ", 0), 0u);
+  EXPECT_EQ(rows[26].rfind("CJK Unified Ideographs Extension H ", 0), 0u);
+  EXPECT_NE(rows[28].find(" 0 /  4298"), std::string::npos) << rows[28];
+  // Each list holds two characters: every set with a list is named, and level
+  // 2, which holds level 1 and the two of 通用规范汉字表. Level 3 takes in the
+  // 196 that level 2 has beyond level 1 with Extensions B to F.
+  EXPECT_EQ(rows[29].rfind("Note: percentages are of the catalogue's sizes. Entries that can "
                            "count: GB/T 2312 2, GB/T 12345 2, GBK 2, 通用规范汉字表 2, ",
                            0),
             0u)
-      << rows[23];
-  EXPECT_TRUE(rows[23].ends_with(", 香港增补字符集 2.")) << rows[23];
+      << rows[29];
+  EXPECT_TRUE(rows[29].ends_with(", 香港增补字符集 2, GB 18030-2022 Level 2 27570.")) << rows[29];
 
   // Every code point of the Kangxi range, 10 of them unassigned: the row keeps
   // the real count, a full bar and the real percentage.
@@ -68,8 +79,8 @@ TEST(Cli, PrintsTheTwentyTwoRowsInCatalogueOrder) {
   testing::write_file(dir / "kangxi.ttf",
                       testing::font_with_cmap({{3, 1, testing::format4(kangxi)}}));
   const auto above = lines_of(run_cli(dir, {"kangxi.ttf"}).out);
-  ASSERT_EQ(above.size(), 24u);
-  EXPECT_TRUE(above[11].ends_with("   224 /   214  ████████████████████ 104.6%")) << above[11];
+  ASSERT_EQ(above.size(), 30u);
+  EXPECT_TRUE(above[14].ends_with("   224 /   214  ████████████████████ 104.6%")) << above[14];
 }
 
 TEST(Cli, JsonIsOneObjectOnOneLine) {
@@ -90,9 +101,17 @@ TEST(Cli, JsonIsOneObjectOnOneLine) {
   EXPECT_NE(
       result.out.find("{\"key\": \"ext-a\", \"count\": 1, \"size\": 6592, \"entries\": 6592}"),
       std::string::npos);
+  EXPECT_NE(result.out.find(", {\"key\": \"ext-g\", \"count\": 0, \"size\": 4939, "
+                            "\"entries\": 4939}, {\"key\": \"ext-h\", "),
+            std::string::npos);
+  // The later rows follow the catalogue's.
+  EXPECT_NE(result.out.find("{\"key\": \"hkscs\", \"count\": 2, \"size\": 4640, \"entries\": "
+                            "2}, {\"key\": \"gb18030-2022-1\", \"count\": 3, \"size\": 27570, "
+                            "\"entries\": 27570}, "),
+            std::string::npos);
   EXPECT_TRUE(
-      result.out.ends_with(", {\"key\": \"ext-g\", \"count\": 0, \"size\": 4939, "
-                           "\"entries\": 4939}], \"index\": 0, \"name\": \"Alpha Regular\"}\n"))
+      result.out.ends_with(", {\"key\": \"ext-j\", \"count\": 0, \"size\": 4298, "
+                           "\"entries\": 4298}], \"index\": 0, \"name\": \"Alpha Regular\"}\n"))
       << result.out;
   EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 1);
 }
@@ -112,16 +131,20 @@ TEST(Cli, CollectionsGiveOneResultPerMemberInOrder) {
   ASSERT_EQ(one.size(), 2u);
   EXPECT_EQ(one[0],
             "file,index,name,gb2312,gb12345,gbk,gb18030,tongyong-guifan,3500changyong,"
-            "4808changyong,6341cichangyong,big5,hkscs,kangxi,kangxi-sup,basic,ext-a,compat,"
-            "ext-b,ext-c,ext-d,ext-e,ext-f,compat-sup,ext-g,gb2312 entries,gb12345 entries,"
+            "4808changyong,6341cichangyong,big5,hkscs,gb18030-2022-1,gb18030-2022-2,"
+            "gb18030-2022-3,kangxi,kangxi-sup,basic,ext-a,compat,"
+            "ext-b,ext-c,ext-d,ext-e,ext-f,compat-sup,ext-g,ext-h,ext-i,ext-j,"
+            "gb2312 entries,gb12345 entries,"
             "gbk entries,gb18030 entries,tongyong-guifan entries,3500changyong entries,"
             "4808changyong entries,6341cichangyong entries,big5 entries,hkscs entries,"
+            "gb18030-2022-1 entries,gb18030-2022-2 entries,gb18030-2022-3 entries,"
             "kangxi entries,kangxi-sup entries,basic entries,ext-a entries,compat entries,"
             "ext-b entries,ext-c entries,ext-d entries,ext-e entries,ext-f entries,"
-            "compat-sup entries,ext-g entries");
+            "compat-sup entries,ext-g entries,ext-h entries,ext-i entries,ext-j entries");
   EXPECT_EQ(one[1],
-            "pair.ttc,1,Beta Regular,0,0,0,0,0,0,0,0,0,0,1,0,0,0,0,0,0,0,0,0,0,0,"
-            "2,2,2,27581,2,2,2,2,2,2,214,115,20989,6592,472,42718,4149,222,5762,7473,542,4939");
+            "pair.ttc,1,Beta Regular,0,0,0,0,0,0,0,0,0,0,0,0,0,1,0,0,0,0,0,0,0,0,0,0,0,0,0,0,"
+            "2,2,2,27581,2,2,2,2,2,2,27570,27570,87887,"
+            "214,115,20989,6592,472,42718,4149,222,5762,7473,542,4939,4192,622,4298");
 
   const auto text = run_cli(dir, {"pair.ttc"}).out;
   EXPECT_NE(text.find("pair.ttc, face 0: Alpha Regular\n"), std::string::npos);
@@ -329,9 +352,9 @@ TEST(Cli, TextEscapesControlCharactersInTheHeading) {
 
 TEST(TextReport, NotesOnlyTheSetsWhoseEntriesDifferFromTheirSize) {
   cli::face_result face{"font.ttf", 0, 1, "", {}, {}};
-  face.entries.sets = cjk_count;
-  face.entries.blocks = unicode_count;
-  EXPECT_EQ(lines_of(cli::text_report(face)).size(), 23u);
+  for (std::size_t i = 0; i < set_row_total; ++i) face.entries.sets[i].second = set_rows[i].size;
+  // The heading, then every set and block row.
+  EXPECT_EQ(lines_of(cli::text_report(face)).size(), 1 + set_row_total + block_row_total);
   face.entries.sets[position_of(cjk_count, "big5")].second = 13062;
   EXPECT_TRUE(cli::text_report(face).ends_with(
       " 0.0%\nNote: percentages are of the catalogue's sizes. Entries that can count: 五大码 "

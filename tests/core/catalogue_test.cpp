@@ -91,5 +91,78 @@ TEST(UniRangeCheck, BothEndsBelongAndTheirNeighboursDoNot) {
   EXPECT_EQ(uni_range_check(0x4DC0), std::nullopt);  // between "ext-a" and "basic"
 }
 
+// The later rows follow the catalogue's, which keep their places.
+TEST(Catalogue, LaterRowsFollowTheCataloguesOwn) {
+  std::vector<std::string_view> sets, blocks;
+  for (const auto& set : set_rows) sets.push_back(set.key);
+  for (const auto& block : block_rows) blocks.push_back(block.key);
+  std::vector<std::string_view> expected_sets = keys_of(cjk_count);
+  for (const auto key : {"gb18030-2022-1", "gb18030-2022-2", "gb18030-2022-3"})
+    expected_sets.push_back(key);
+  std::vector<std::string_view> expected_blocks = keys_of(unicode_count);
+  for (const auto key : {"ext-h", "ext-i", "ext-j"}) expected_blocks.push_back(key);
+  EXPECT_EQ(sets, expected_sets);
+  EXPECT_EQ(blocks, expected_blocks);
+  for (std::size_t i = 0; i < set_row_total; ++i) {
+    EXPECT_EQ(set_rows[i].catalogue, i < set_total) << set_rows[i].key;
+    if (i < set_total) {
+      EXPECT_EQ(set_rows[i].name, cjk_list[i].second);
+      EXPECT_EQ(set_rows[i].size, cjk_count[i].second);
+    }
+  }
+  for (std::size_t i = 0; i < block_row_total; ++i) {
+    EXPECT_EQ(block_rows[i].catalogue, i < block_total) << block_rows[i].key;
+  }
+  const std::vector<std::size_t> level_sizes{27570, 27766, 87887};
+  for (std::size_t level = 0; level < 3; ++level) {
+    EXPECT_EQ(set_rows[set_total + level].size, level_sizes[level]);
+    EXPECT_EQ(set_rows[set_total + level].rule, set_rule::union_of);
+  }
+  const auto& ext_i = block_rows[row_position(block_rows, "ext-i")];
+  EXPECT_EQ(ext_i.first, 0x2EBF0u);
+  EXPECT_EQ(ext_i.last, 0x2EE5Fu);
+  EXPECT_EQ(ext_i.size, 622u);
+  EXPECT_EQ(ext_i.cn_name, "中日韩统一表意文字\u2014扩展I区");
+  EXPECT_EQ(last_row_code, 0x3347Fu);
+}
+
+// The Chinese window shows the levels under "GB 18030", in its middle group.
+TEST(Catalogue, TheLevelsStandUnderGb18030InTheChineseWindow) {
+  std::vector<std::pair<std::size_t, std::string_view>> middle;
+  for (const auto& row : zh_set_rows) {
+    if (row.group == 1) middle.emplace_back(row.group, row.label);
+  }
+  const std::vector<std::pair<std::size_t, std::string_view>> expected{{1, "GBK"},
+                                                                       {1, "GB 18030"},
+                                                                       {1, "GB 18030-2022 一级"},
+                                                                       {1, "GB 18030-2022 二级"},
+                                                                       {1, "GB 18030-2022 三级"}};
+  EXPECT_EQ(middle, expected);
+  EXPECT_EQ(cjk_jian_fan_list.size(), 2u);
+}
+
+// The blocks' assigned code points add up to their sizes, the later ones'
+// included, and what Unicode assigned later in the catalogue's lies outside
+// what 13.0 assigned there.
+TEST(Catalogue, LaterAssignedCodePointsLieInTheirBlocksOutsideThe13Ones) {
+  for (const auto& block : block_rows) {
+    std::size_t assigned = 0;
+    for (const auto& range : unicode_assigned) {
+      if (range.key == block.key) assigned += range.last - range.first + 1;
+    }
+    EXPECT_EQ(assigned, block.size) << block.key;
+  }
+  std::size_t later = 0;
+  for (const auto& range : unicode_assigned_later) {
+    later += range.last - range.first + 1;
+    EXPECT_EQ(uni_range_check(range.first), range.key);
+    EXPECT_EQ(uni_range_check(range.last), range.key);
+    for (const auto& assigned : unicode_assigned) {
+      EXPECT_TRUE(range.last < assigned.first || assigned.last < range.first) << range.key;
+    }
+  }
+  EXPECT_EQ(later, 3u + 2u + 11u + 12u);  // basic, ext-b, ext-c and ext-e, 13.0 to 17.0
+}
+
 }  // namespace
 }  // namespace korvasto

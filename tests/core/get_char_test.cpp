@@ -175,9 +175,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FontImport, RangeOverEveryCodeStopsAfterTheLastBlock) {
   // Code 0 is a real code here; the range would go on to 2^32 - 1.
   const auto got = codes_of("format13", {{3, 10, testing::format13({{0, 0xFFFFFFFF, 1}})}});
-  ASSERT_EQ(got.size(), std::size_t{last_block_code} + 1);
+  ASSERT_EQ(got.size(), std::size_t{last_row_code} + 1);
   EXPECT_EQ(got.front(), 0u);
-  EXPECT_EQ(got.back(), last_block_code);
+  EXPECT_EQ(got.back(), last_row_code);
 }
 
 TEST(FontImport, AnUndecodableSubtableIsAnErrorNamingIt) {

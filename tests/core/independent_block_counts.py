@@ -7,13 +7,15 @@ Counts each distinct code once, from every 'cmap' subtable except variation
 sequences and legacy multi-byte CJK encodings, leaving out codes mapped to
 glyph 0. Prints the twelve counts in catalogue order.
 """
+import os
 import sys
 
 from fontTools.ttLib import TTFont
 
-BLOCKS = [(0x2F00, 0x2FDF), (0x2E80, 0x2EFF), (0x4E00, 0x9FFF), (0x3400, 0x4DBF),
-          (0xF900, 0xFAFF), (0x20000, 0x2A6DF), (0x2A700, 0x2B73F), (0x2B740, 0x2B81F),
-          (0x2B820, 0x2CEAF), (0x2CEB0, 0x2EBEF), (0x2F800, 0x2FA1F), (0x30000, 0x3134F)]
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+import catalogue  # noqa: E402
+
+BLOCKS = [(row.range.first, row.range.last) for row in catalogue.read().catalogue_blocks()]
 
 
 def legacy(table):

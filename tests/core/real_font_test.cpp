@@ -6,6 +6,7 @@
 
 #include "core/count_char.h"
 #include "core/get_char.h"
+#include "core/list_file.h"
 #include "core/missing_char.h"
 #include "tests/support/font_builder.h"
 #include "tests/support/list_files.h"
@@ -65,7 +66,7 @@ TEST(RealFont, CountPlusMissingIsTheEntriesForEveryKey) {
     }
   }
   for (const auto& [key, count] : counts.unicode_char_count) {
-    EXPECT_EQ(check(key, count), *lookup(unicode_count, key)) << key;
+    EXPECT_EQ(check(key, count), block_rows[row_position(block_rows, key)].size) << key;
   }
 }
 

@@ -87,8 +87,8 @@ const workspace& shared_workspace() {
 // The counts that `codes` must give, worked out without the counter.
 void check_counts(const korvasto::coverage& counts, const std::vector<bool>& codes) {
   std::size_t in_blocks = 0;
-  for (std::size_t b = 0; b < korvasto::unicode_range.size(); ++b) {
-    const auto& range = korvasto::unicode_range[b];
+  for (std::size_t b = 0; b < korvasto::block_rows.size(); ++b) {
+    const auto& range = korvasto::block_rows[b];
     std::size_t expected = 0;
     for (char_code c = range.first; c <= range.last; ++c) expected += codes[c];
     FUZZ_CHECK(counts.unicode_char_count[b].second == expected);
@@ -110,14 +110,14 @@ void check_counts(const korvasto::coverage& counts, const std::vector<bool>& cod
     FUZZ_CHECK(count == expected);
     ++list;
   }
-  FUZZ_CHECK(in_blocks <= korvasto::last_block_code + 1);
+  FUZZ_CHECK(in_blocks <= korvasto::last_row_code + 1);
 }
 
 void read_and_count(const korvasto::font_char_list& font, const fs::path& lists) {
   (void)font.face_name();
-  std::vector<bool> codes(korvasto::last_block_code + 1);
+  std::vector<bool> codes(korvasto::last_row_code + 1);
   font([&](char_code code) {
-    FUZZ_CHECK(code <= korvasto::last_block_code);
+    FUZZ_CHECK(code <= korvasto::last_row_code);
     codes[code] = true;
   });
   // The second reading goes through the file again and must agree.

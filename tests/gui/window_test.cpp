@@ -56,7 +56,7 @@ void write_lists(const std::filesystem::path& dir) {
 }
 
 // The nine list characters, two Kangxi radicals, one character each of
-// Extensions A and B, and a Latin letter that lies in no block.
+// Extensions A, B and H, and a Latin letter that lies in no block.
 bytes font_a() {
   return font_with_cmap({
       {3, 1,
@@ -73,15 +73,16 @@ bytes font_a() {
                 {0x4E0A, 11},
                 {0x4E0B, 12},
                 {0x4E0D, 13}})},
-      {3, 10, format12({{0x20000, 0x20000, 14}})},
+      {3, 10, format12({{0x20000, 0x20000, 14}, {0x31350, 0x31350, 15}})},
   });
 }
 const counts font_a_counts{
-    {"gb2312", 1},        {"gb12345", 2},         {"gbk", 3},
-    {"gb18030", 10},      {"tongyong-guifan", 4}, {"3500changyong", 5},
-    {"4808changyong", 6}, {"6341cichangyong", 7}, {"big5", 8},
-    {"hkscs", 9},         {"kangxi", 2},          {"basic", 9},
-    {"ext-a", 1},         {"ext-b", 1},
+    {"gb2312", 1},          {"gb12345", 2},         {"gbk", 3},
+    {"gb18030", 10},        {"tongyong-guifan", 4}, {"3500changyong", 5},
+    {"4808changyong", 6},   {"6341cichangyong", 7}, {"big5", 8},
+    {"hkscs", 9},           {"kangxi", 2},          {"basic", 9},
+    {"ext-a", 1},           {"ext-b", 1},           {"gb18030-2022-1", 10},
+    {"gb18030-2022-2", 10}, {"gb18030-2022-3", 11}, {"ext-h", 1},
 };
 
 // The first list character, which every list holds, and characters no list holds.
@@ -89,11 +90,12 @@ bytes font_b() {
   return font_with_cmap({{3, 1, format4({{0x3400, 1}, {0x3401, 2}, {0x4E00, 3}, {0xF900, 4}})}});
 }
 const counts font_b_counts{
-    {"gb2312", 1},        {"gb12345", 1},         {"gbk", 1},
-    {"gb18030", 3},       {"tongyong-guifan", 1}, {"3500changyong", 1},
-    {"4808changyong", 1}, {"6341cichangyong", 1}, {"big5", 1},
-    {"hkscs", 1},         {"basic", 1},           {"ext-a", 2},
-    {"compat", 1},
+    {"gb2312", 1},         {"gb12345", 1},         {"gbk", 1},
+    {"gb18030", 3},        {"tongyong-guifan", 1}, {"3500changyong", 1},
+    {"4808changyong", 1},  {"6341cichangyong", 1}, {"big5", 1},
+    {"hkscs", 1},          {"basic", 1},           {"ext-a", 2},
+    {"compat", 1},         {"gb18030-2022-1", 3},  {"gb18030-2022-2", 3},
+    {"gb18030-2022-3", 3},
 };
 
 }  // namespace
@@ -363,6 +365,13 @@ class window_test : public QObject {
                                    << "ext-b" << 42718 << 42718 << "U+20000";
     QTest::newRow("nothing missing") << "counted.ttf"
                                      << "gb2312" << 0 << 1 << "";
+    // Font B maps U+3400, U+3401 and U+4E00 of level 1.
+    QTest::newRow("level 1") << "B.ttf"
+                             << "gb18030-2022-1" << 27567 << 27570 << "U+3402";
+    QTest::newRow("level 3") << "B.ttf"
+                             << "gb18030-2022-3" << 87884 << 87887 << "U+3402";
+    QTest::newRow("later block") << "B.ttf"
+                                 << "ext-j" << 4298 << 4298 << "U+323B0";
   }
   void missing_list() {
     QFETCH(QString, font);

@@ -39,13 +39,17 @@ testing::cli_result run_cli(const fs::path& dir, const std::string& font) {
   return testing::run_cli(dir, {"--json", font});
 }
 
-// The 22 counts of a JSON report: ten sets, then twelve blocks.
+// The 22 counts of the catalogue's rows in a JSON report: ten sets, then
+// twelve blocks; the later rows are left out.
 std::vector<std::size_t> counts_of(const std::string& json) {
-  static const std::regex count(R"("count": (\d+))");
+  static const std::regex count(R"re("key": "([^"]*)", "count": (\d+))re");
   std::vector<std::size_t> counts;
   for (auto it = std::sregex_iterator(json.begin(), json.end(), count);
        it != std::sregex_iterator(); ++it) {
-    counts.push_back(std::stoul((*it)[1]));
+    const std::string key = (*it)[1];
+    if (lookup(cjk_count, key) || lookup(unicode_count, key)) {
+      counts.push_back(std::stoul((*it)[2]));
+    }
   }
   return counts;
 }

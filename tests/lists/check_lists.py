@@ -4,8 +4,11 @@
   check_lists.py counts LISTS_DIR           line count and form of each file
   check_lists.py reproduce LISTS_DIR GEN    files equal a fresh run of GEN
   check_lists.py fixture GEN                GEN on a small made-up Unihan
-  check_lists.py catalogue SOURCE_DIR       the Python tools' copies of the
-                                            catalogue match the C++ one
+  check_lists.py catalogue SOURCE_DIR       the lists' sizes are given for the
+                                            catalogue's list sets
+  check_lists.py catalogue_faults SOURCE_DIR HEADER
+                                            HEADER is generated from the
+                                            catalogue; faults stop the generator
 """
 
 import ast
@@ -199,16 +202,6 @@ def fixture(generator):
     return 1 if errors else 0
 
 
-def cpp_table(path, name):
-    """The entries of the C++ table `name` in `path`, as tuples of strings."""
-    text = open(path, encoding="utf-8").read()
-    body = re.search(name + r"\{\{(.*?)\}\};", text, re.S)
-    if not body:
-        raise ValueError(f"no table {name} in {path}")
-    return [tuple(part.strip().strip('"') for part in entry.split(","))
-            for entry in re.findall(r"\{([^{}]*)\}", body[1])]
-
-
 def python_constant(path, name):
     """The literal value of the top-level assignment `name` in `path`."""
     for node in ast.parse(open(path, encoding="utf-8").read()).body:
@@ -218,19 +211,18 @@ def python_constant(path, name):
     raise ValueError(f"no {name} in {path}")
 
 
+def read_catalogue(source_dir):
+    sys.path.insert(0, os.path.join(source_dir, "tools"))
+    import catalogue as module
+    return module, module.read(os.path.join(source_dir, "core", "catalogue.tsv"))
+
+
 def catalogue(source_dir):
-    """The Python tools keep their own copies of catalogue facts; a changed
-    block or set in the C++ catalogue must not slip past them."""
+    """The sizes the lists are built to are given for exactly the catalogue's
+    list sets, here and in the generator alike."""
     errors = 0
-    ranges = [(int(first, 16), int(last, 16)) for _, first, last in
-              cpp_table(os.path.join(source_dir, "core/block_range.h"), "unicode_range")]
-    if len(ranges) != 12:
-        errors += fail(f"read {len(ranges)} block ranges from core/block_range.h")
-    for tool in ("tools/make_lists.py", "tests/core/independent_block_counts.py"):
-        if python_constant(os.path.join(source_dir, tool), "BLOCKS") != ranges:
-            errors += fail(f"{tool}: BLOCKS differ from unicode_range in core/block_range.h")
-    sets = [key for key, _ in cpp_table(os.path.join(source_dir, "core/global_var.h"), "cjk_count")]
-    with_list = [key for key in sets if key != "gb18030"]
+    _, cat = read_catalogue(source_dir)
+    with_list = cat.list_keys()
     expected = python_constant(os.path.join(source_dir, "tools/make_lists.py"), "EXPECTED")
     if list(expected) != with_list or list(SIZES) != with_list:
         errors += fail(f"list keys differ from the catalogue's {with_list}")
@@ -239,10 +231,59 @@ def catalogue(source_dir):
     return 1 if errors else 0
 
 
+# Faults the header generator must refuse, naming the catalogue's line: the
+# text to replace, what replaces it, and a word of the message.
+CATALOGUE_FAULTS = [
+    ("gb2312\tGB/T 2312\t6763", "gb2312\tGB/T 2312\t676x", "size"),
+    ("gb18030\tGB 18030\t27581", "gb18030\tGB 18030\t27580", "blocks together"),
+    ("U+4E00..9FFC", "U+4E00..9FFB", "assigned"),
+    ("U+2F00..2FDF", "U+2F00..2FDE", "page"),
+    ("U+2E80..2EFF", "U+2E80..2F0F", "overlaps"),
+    ("cjk_fan_list\thkscs", "cjk_fan_list\tgbk", "group already"),
+    ("\tcatalogue\n", "\tcatalogue\textra\n", "fields"),
+    ("\n[zh groups]\n", "\n[groups]\n", "unknown table"),
+    ("Level 1\t27570", "Level 1\t27571", "code points are"),
+    ("union gb18030-2022-2 U+20000..2A6D6", "union gb18030-2022-2 U+4E00..4E0F", "overlaps"),
+    ("union gb18030-2022-1 tongyong", "union gb18030-2022-3 tongyong", "no set above"),
+]
+
+
+def catalogue_faults(source_dir, built_header):
+    """The header the build holds is the generator's output for the catalogue
+    file as it stands, and a faulty catalogue stops the generator."""
+    errors = 0
+    generator = os.path.join(source_dir, "tools", "make_catalogue_header.py")
+    source = os.path.join(source_dir, "core", "catalogue.tsv")
+    text = open(source, encoding="utf-8").read()
+    with tempfile.TemporaryDirectory() as tmp:
+        fresh = os.path.join(tmp, "core", "catalogue_data.h")
+        result = subprocess.run([sys.executable, generator, source, fresh],
+                                capture_output=True, text=True)
+        if result.returncode != 0 or not filecmp.cmp(fresh, built_header, shallow=False):
+            errors += fail(f"{built_header} is not the generator's output for {source}: "
+                           f"{result.stderr!r}")
+        for number, (old, new, word) in enumerate(CATALOGUE_FAULTS):
+            if old not in text:
+                errors += fail(f"fault {number}: {old!r} is not in {source}")
+                continue
+            bad = os.path.join(tmp, f"bad-{number}", "core", "catalogue.tsv")
+            os.makedirs(os.path.dirname(bad))
+            with open(bad, "w", encoding="utf-8", newline="") as f:
+                f.write(text.replace(old, new, 1))
+            out = os.path.join(tmp, f"bad-{number}", "catalogue_data.h")
+            result = subprocess.run([sys.executable, generator, bad, out],
+                                    capture_output=True, text=True)
+            if result.returncode != 1 or word not in result.stderr or \
+                    "catalogue.tsv:" not in result.stderr or os.path.exists(out):
+                errors += fail(f"{new!r} not refused with {word!r}: exit "
+                               f"{result.returncode}, {result.stderr!r}")
+    return 1 if errors else 0
+
+
 def main(argv):
     command, args = argv[1], argv[2:]
     return {"counts": counts, "reproduce": reproduce, "fixture": fixture,
-            "catalogue": catalogue}[command](*args)
+            "catalogue": catalogue, "catalogue_faults": catalogue_faults}[command](*args)
 
 
 if __name__ == "__main__":

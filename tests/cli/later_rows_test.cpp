@@ -1,0 +1,105 @@
+// korvasto-cli and the rows that joined the catalogue's: GB 18030-2022's
+// levels and the blocks Unicode added after 13.0.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <sstream>
+
+#include "core/global_var.h"
+#include "tests/support/cli_runner.h"
+#include "tests/support/font_builder.h"
+#include "tests/support/list_files.h"
+
+namespace korvasto {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path droid = "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf";
+
+std::size_t lines_in(const std::string& text) {
+  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+// The count and entries of `key` in a JSON report.
+std::pair<std::size_t, std::size_t> count_and_entries(const std::string& json,
+                                                      const std::string& key) {
+  const std::regex entry("\\{\"key\": \"" + key +
+                         "\", \"count\": (\\d+), \"size\": \\d+, \"entries\": (\\d+)\\}");
+  std::smatch match;
+  if (!std::regex_search(json, match, entry)) return {0, 0};
+  return {std::stoul(match[1]), std::stoul(match[2])};
+}
+
+// What --missing lists for every later key makes up, with the count, the
+// entries that can count; level 2 on a real font lacks the 196 characters of
+// Extensions B to E that it adds to level 1, and every missing line is one
+// character.
+TEST(LaterRows, MissingOfEachLaterKeyOnARealFont) {
+  if (!fs::exists(droid)) GTEST_SKIP() << droid << " missing (fonts-droid-fallback)";
+  const auto dir = testing::fresh_directory("cli-later-real");
+  const auto json = testing::run_cli(dir, {"--lists", KORVASTO_LISTS, "--json", droid.string()});
+  ASSERT_EQ(json.exit_code, 0) << json.err;
+  std::size_t later = 0;
+  for (const auto& set : set_rows) {
+    if (set.catalogue) continue;
+    ++later;
+    const auto missing = testing::run_cli(
+        dir, {"--lists", KORVASTO_LISTS, "--missing", std::string(set.key), droid.string()});
+    ASSERT_EQ(missing.exit_code, 0) << missing.err;
+    const auto [count, entries] = count_and_entries(json.out, std::string(set.key));
+    EXPECT_EQ(count + lines_in(missing.out), entries) << set.key;
+    EXPECT_EQ(entries, set.size) << set.key;
+    if (set.key == "gb18030-2022-2") {
+      // Droid Sans Fallback has nothing beyond the BMP.
+      std::istringstream in(missing.out);
+      std::size_t beyond = 0;
+      for (std::string line; std::getline(in, line);) {
+        ASSERT_TRUE(line.size() == 3 || line.size() == 4) << line;
+        beyond += line.size() == 4;
+      }
+      EXPECT_EQ(beyond, 196u);
+    }
+  }
+  for (const auto& block : block_rows) {
+    if (block.catalogue) continue;
+    ++later;
+    const auto [count, entries] = count_and_entries(json.out, std::string(block.key));
+    EXPECT_EQ(count, 0u) << block.key;
+    EXPECT_EQ(entries, block.size) << block.key;
+  }
+  EXPECT_EQ(later, 6u);
+}
+
+// A catalogue block that counts above its size with code points Unicode
+// assigned after 13.0 is named in a note; one whose extra code points are
+// still unassigned is not.
+TEST(LaterRows, NoteNamesCountsAboveTheSizeFromLaterAssignments) {
+  const auto dir = testing::fresh_directory("cli-later-note");
+  testing::write_lists(dir, "中\n");
+  testing::code_map codes;
+  for (std::uint32_t code = 0x4E00; code <= 0x9FFF; ++code) {
+    codes.push_back({code, static_cast<std::uint16_t>(1 + code % 60)});
+  }
+  for (std::uint32_t code = 0x2F00; code <= 0x2FDF; ++code) codes.push_back({code, 1});
+  testing::write_file(dir / "all.ttf", testing::font_with_cmap({{3, 1, testing::format4(codes)}}));
+  const auto text = testing::run_cli(dir, {"all.ttf"});
+  ASSERT_EQ(text.exit_code, 0) << text.err;
+  EXPECT_TRUE(text.out.ends_with(
+      "Note: block sizes are Unicode 13.0's. Counted code points Unicode assigned later: "
+      "CJK Unified Ideographs 3.\n"))
+      << text.out;
+}
+
+TEST(LaterRows, HelpNamesTheLaterKeysAfterTheCatalogues) {
+  const auto help = testing::run_cli(testing::fresh_directory("cli-later-help"), {"--help"}).out;
+  const auto at = [&](const std::string& key) { return help.find("    " + key + " "); };
+  EXPECT_LT(at("hkscs"), at("gb18030-2022-1"));
+  EXPECT_LT(at("gb18030-2022-3"), at("kangxi"));
+  EXPECT_LT(at("ext-g"), at("ext-h"));
+  EXPECT_NE(at("ext-j"), std::string::npos);
+  EXPECT_NE(help.find("gb18030-2022-2    GB 18030-2022 Level 2\n"), std::string::npos) << help;
+}
+
+}  // namespace
+}  // namespace korvasto
