@@ -27,11 +27,10 @@ struct row {
   std::size_t size;
 };
 
-// The label korvasto-zh gives a set: the one of its group, else its name.
+// The label korvasto-zh gives a set: the one of its group.
 std::string_view zh_set_name(std::string_view key, std::string_view name) {
-  for (const auto group :
-       {lookup(cjk_jian_list, key), lookup(cjk_jian_fan_list, key), lookup(cjk_fan_list, key)}) {
-    if (group) return *group;
+  for (const auto& zh : zh_set_rows) {
+    if (zh.key == key) return zh.label;
   }
   return name;
 }
@@ -39,13 +38,11 @@ std::string_view zh_set_name(std::string_view key, std::string_view name) {
 // The rows korvasto-cli prints, in its order: the sets, then the blocks.
 std::vector<row> report_rows() {
   std::vector<row> rows;
-  for (std::size_t i = 0; i < cjk_list.size(); ++i) {
-    rows.push_back({cjk_list[i].first, cjk_list[i].second,
-                    zh_set_name(cjk_list[i].first, cjk_list[i].second), cjk_count[i].second});
+  for (const auto& set : set_rows) {
+    rows.push_back({set.key, set.name, zh_set_name(set.key, set.name), set.size});
   }
-  for (std::size_t i = 0; i < unicode_list.size(); ++i) {
-    rows.push_back({unicode_list[i].first, unicode_list[i].second, unicode_cn_list[i].second,
-                    unicode_count[i].second});
+  for (const auto& block : block_rows) {
+    rows.push_back({block.key, block.name, block.cn_name, block.size});
   }
   return rows;
 }
@@ -163,7 +160,7 @@ void add_matrix(std::string& out, const std::vector<row>& rows,
   out += "<tbody>\n";
   const auto columns = std::to_string(faces.size() + 1);
   for (std::size_t r = 0; r < rows.size(); ++r) {
-    if (r == 0 || r == cjk_list.size()) {
+    if (r == 0 || r == set_rows.size()) {
       out += "<tr class=\"group\"><th colspan=\"" + columns + "\">" +
              (r == 0 ? "Character sets <span lang=\"zh-Hans\">字符集</span>"
                      : "Unicode blocks <span lang=\"zh-Hans\">统一码区块</span>") +

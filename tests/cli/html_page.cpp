@@ -80,8 +80,8 @@ std::vector<std::vector<std::size_t>> csv_counts(const std::string& csv) {
 
 std::vector<std::string> row_keys() {
   std::vector<std::string> keys;
-  for (const auto& [key, size] : cjk_count) keys.emplace_back(key);
-  for (const auto& [key, size] : unicode_count) keys.emplace_back(key);
+  for (const auto& set : set_rows) keys.emplace_back(set.key);
+  for (const auto& block : block_rows) keys.emplace_back(block.key);
   return keys;
 }
 
