@@ -17,11 +17,11 @@ esac
 
 packages=(
   cmake g++ make ninja-build pkg-config clang-format
-  libfreetype-dev zlib1g-dev qt6-base-dev
+  libfreetype-dev zlib1g-dev libfontconfig-dev qt6-base-dev
   googletest libgtest-dev libbenchmark-dev
   python3 python3-fonttools unicode-data
   fonts-droid-fallback
-  dpkg-dev desktop-file-utils gzip
+  dpkg-dev desktop-file-utils gzip help2man appstream
 )
 # Word splitting on purpose: spaces, tabs and newlines all separate packages.
 # shellcheck disable=SC2206
