@@ -72,12 +72,23 @@ TEST(FontFolders, AreSearchedInNameOrderForEveryFontEnding) {
 
   const auto result = run_cli(dir, {"--csv", "--keep-going", "fonts"});
   EXPECT_EQ(result.exit_code, 1) << result.err;  // q.woff2 is no font
-  EXPECT_EQ(faces_of(result.out),
-            (std::vector<std::string>{
-                "fonts/a/c.ttc|0|Alpha Regular", "fonts/a/c.ttc|1|Beta Regular",
-                "fonts/b/deeper/x.otf|0|Alpha Regular", "fonts/b/y.Woff|0|Alpha Regular",
-                "fonts/m.OTC|0|Alpha Regular", "fonts/z.TTF|0|Alpha Regular"}));
-  EXPECT_NE(result.err.find("korvasto-cli: fonts/q.woff2: "), std::string::npos) << result.err;
+  // Found paths are the folder given, then the names below it joined as the
+  // system joins them.
+  const auto found = [](const fs::path& path, const std::string& face) {
+    return path_text(path) + "|" + face;
+  };
+  const fs::path top = "fonts";
+  EXPECT_EQ(faces_of(result.out), (std::vector<std::string>{
+                                      found(top / "a" / "c.ttc", "0|Alpha Regular"),
+                                      found(top / "a" / "c.ttc", "1|Beta Regular"),
+                                      found(top / "b" / "deeper" / "x.otf", "0|Alpha Regular"),
+                                      found(top / "b" / "y.Woff", "0|Alpha Regular"),
+                                      found(top / "m.OTC", "0|Alpha Regular"),
+                                      found(top / "z.TTF", "0|Alpha Regular"),
+                                  }));
+  EXPECT_NE(result.err.find("korvasto-cli: " + path_text(top / "q.woff2") + ": "),
+            std::string::npos)
+      << result.err;
 
   // A folder with font files only in a sub-folder is no empty folder; one
   // with none anywhere is.
@@ -90,7 +101,8 @@ TEST(FontFolders, AreSearchedInNameOrderForEveryFontEnding) {
             ".woff, .woff2)\n");
   const auto deeper = run_cli(dir, {"--csv", "fonts/b/deeper"});
   EXPECT_EQ(deeper.exit_code, 0) << deeper.err;
-  EXPECT_EQ(faces_of(deeper.out), std::vector<std::string>{"fonts/b/deeper/x.otf|0|Alpha Regular"});
+  EXPECT_EQ(faces_of(deeper.out), std::vector<std::string>{found(
+                                      fs::path("fonts/b/deeper") / "x.otf", "0|Alpha Regular")});
 }
 
 #ifndef _WIN32
