@@ -239,6 +239,17 @@ TEST(FontSources, OptionsThatNeedOneFaceOrAFile) {
             "korvasto-cli: --index picks a face of a file named; the installed fonts name their "
             "faces");
   EXPECT_EQ(usage({"--family"}), "korvasto-cli: --family needs a family name");
+  // A folder of two fonts is two faces; one of one font is one.
+  testing::write_lists(dir, "中\n国\n");
+  fs::create_directories(dir / "two");
+  testing::write_file(dir / "two" / "a.ttf", font_of(u"Alpha"));
+  testing::write_file(dir / "two" / "b.ttf", font_of(u"Beta"));
+  EXPECT_EQ(usage({"--missing", "gbk", "two"}),
+            "korvasto-cli: --missing works on one face, and 2 fonts are given; name one file");
+  fs::remove(dir / "two" / "b.ttf");
+  const auto one = run_cli(dir, {"--missing", "gbk", "two"});
+  EXPECT_EQ(one.exit_code, 0) << one.err;
+  EXPECT_EQ(one.out, "国\n");
 }
 
 }  // namespace
