@@ -213,6 +213,27 @@ TEST_F(InstalledFonts, InstalledCountsEveryFaceInFileOrder) {
 }
 #endif
 
+#ifdef _WIN32
+// The user's own font folder, where Windows puts a font installed without
+// administrator rights: a font put there for the test is found by its
+// family, and taken away again.
+TEST(InstalledFonts, TheUsersFontFolderIsSearched) {
+  const char* local = std::getenv("LOCALAPPDATA");
+  ASSERT_NE(local, nullptr);
+  const auto folder = path_from_text(local) / "Microsoft" / "Windows" / "Fonts";
+  fs::create_directories(folder);
+  const auto font = folder / "korvasto-test-family.ttf";
+  testing::write_file(font, font_of(u"Korvasto Test Family"));
+  const auto dir = testing::fresh_directory("installed-windows");
+  testing::write_lists(dir, "中\n");
+  const auto result = run_cli(dir, {"--csv", "--family", "korvasto test family"});
+  fs::remove(font);
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(faces_of(result.out),
+            std::vector<std::string>{path_text(font) + "|0|Korvasto Test Family Regular"});
+}
+#endif
+
 TEST(FontSources, FontEndingsAndFamilyNames) {
   for (const auto* name : {"a.ttf", "A.TTF", "b.Otf", "c.ttc", "d.OTC", "e.woff", "f.WOFF2"}) {
     EXPECT_TRUE(cli::has_font_ending(name)) << name;
