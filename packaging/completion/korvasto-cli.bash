@@ -11,7 +11,7 @@ _korvasto_cli_matching() {
 }
 
 _korvasto_cli() {
-  local cur=${COMP_WORDS[COMP_CWORD]} prev= program=${COMP_WORDS[0]} i
+  local cur=${COMP_WORDS[COMP_CWORD]} prev='' program=${COMP_WORDS[0]} i
   ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}
   COMPREPLY=()
   local only_files=
@@ -36,8 +36,7 @@ _korvasto_cli() {
         ;;
       --lists)
         compopt -o filenames 2>/dev/null
-        local IFS=$'\n'
-        COMPREPLY=($(compgen -d -- "$cur"))
+        mapfile -t COMPREPLY < <(compgen -d -- "$cur")
         return
         ;;
       --index)

@@ -185,6 +185,7 @@ package() {
 installer() {
   local version=$1 name=$2 remove=$out/installer-remove.nsh f
   # What the uninstaller deletes: the files, then the folders deepest first.
+  # shellcheck disable=SC2016  # $INSTDIR is NSIS's, not the shell's
   {
     (cd "$out/$name" && find . -type f | sort) | while IFS= read -r f; do
       f=${f#./}

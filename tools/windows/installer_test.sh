@@ -10,6 +10,7 @@ setup=$1 font=$2 version=$3
 here=$(cd "$(dirname "$0")" && pwd)
 prefix=$(mktemp -d)
 export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# shellcheck disable=SC2317  # run by the trap
 cleanup() {
   wineserver -k 2>/dev/null || true
   rm -rf "$prefix"
@@ -37,7 +38,7 @@ install_and_remove() {
   install=$(winepath -u "$install_win" 2>/dev/null)
   echo "== installing ${mode:-for the current user} into $install_win"
 
-  wine "$setup" /S $mode
+  wine "$setup" /S ${mode:+"$mode"}
   wineserver -w
   local f
   for f in korvasto-zh.exe korvasto-en.exe korvasto-cli.exe uninstall.exe README.txt gb2312-han.txt \
@@ -66,10 +67,11 @@ install_and_remove() {
   # From a folder without lists: the installed program finds its own.
   local out
   out=$(cd "$prefix" && wine "$install/korvasto-cli.exe" --csv "$(winepath -w "$font")" 2>&1 | tr -d '\r')
-  grep -q '^file,index,name,gb2312' <<<"$out" && [ "$(wc -l <<<"$out")" -eq 2 ] ||
+  if ! grep -q '^file,index,name,gb2312' <<<"$out" || [ "$(wc -l <<<"$out")" -ne 2 ]; then
     fail "the installed korvasto-cli.exe did not count the font: $out"
+  fi
 
-  wine "$install/uninstall.exe" /S $mode
+  wine "$install/uninstall.exe" /S ${mode:+"$mode"}
   wineserver -w  # the uninstaller runs on from a copy of itself
   [ -e "$install" ] && fail "$install_win is left: $(cd "$install" && find . | head)"
   local name
