@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/font_sources.h"
 #include "cli/html_report.h"
 #include "cli/list_folder.h"
 #include "cli/options.h"
@@ -56,17 +57,20 @@ void print_face(const cli::face_result& face, cli::output_form form, bool& print
 // member that fails goes to `member_failed` and the next one is read, when
 // `--keep-going` asks for it; otherwise the error ends the file. With
 // `--html` the faces go to `page` instead, which is written at the end.
-void report_file(const std::filesystem::path& font, const cli::options& opts,
+void report_file(const cli::font_source& source, const cli::options& opts,
                  const character_lists& lists, const catalogue_entries& entries, bool& printed,
                  const std::function<void(const std::exception&)>& member_failed,
                  std::vector<cli::html_face>& page) {
+  const auto& font = source.path;
+  if (source.unreadable) throw file_error(font, *source.unreadable);
+  const auto one_face = source.face ? source.face : opts.index;
   std::optional<font_char_list> face;
   long faces = 1;
   try {
-    face = font_import_face(font, opts.index.value_or(0));
-    if (!opts.index) faces = face->face_count();
+    face = font_import_face(font, one_face.value_or(0));
+    if (!one_face) faces = face->face_count();
   } catch (const file_error& e) {
-    if (opts.index || opts.missing || !opts.keep_going) throw;
+    if (one_face || opts.missing || !opts.keep_going) throw;
     // The other members of a collection may still be sound. Counting them
     // costs a second look at the file, so it waits for this case.
     try {
@@ -89,7 +93,7 @@ void report_file(const std::filesystem::path& font, const cli::options& opts,
     return;
   }
   for (long i = 0; i < faces; ++i) {
-    const long index = opts.index.value_or(i);
+    const long index = one_face.value_or(i);
     try {
       if (i > 0) {
         face.reset();
@@ -115,8 +119,13 @@ int run(const cli::options& opts) {
   // Read once for the whole run.
   const auto lists = cli::load_lists(cli::find_list_folder(opts.lists));
   const auto entries = countable_entries(lists);
+  const auto fonts = cli::font_sources(opts);
+  if (opts.missing && fonts.size() != 1) {
+    throw usage_failure("--missing works on one face, and " + std::to_string(fonts.size()) +
+                        " fonts are given; name one file");
+  }
   if (opts.form == cli::output_form::csv) emit(cli::csv_header());
-  cli::progress_line progress(opts.fonts.size() > 1);
+  cli::progress_line progress(fonts.size() > 1);
   bool failed = false;
   bool printed = false;
   std::vector<cli::html_face> page;
@@ -126,9 +135,9 @@ int run(const cli::options& opts) {
     print_error(e.what());
     failed = true;
   };
-  for (std::size_t i = 0; i < opts.fonts.size(); ++i) {
-    const auto& font = opts.fonts[i];
-    progress.show(i + 1, opts.fonts.size(), cli::terminal_text(path_text(font)));
+  for (std::size_t i = 0; i < fonts.size(); ++i) {
+    const auto& font = fonts[i];
+    progress.show(i + 1, fonts.size(), cli::terminal_text(path_text(font.path)));
     try {
       report_file(font, opts, lists, entries, printed, report_failure, page);
       cli::flush_out();

@@ -40,9 +40,16 @@ std::string coverage_keys() {
 }
 
 std::string usage_text() {
-  return "usage: korvasto-cli [OPTIONS] FONT...\n"
+  return "usage: korvasto-cli [OPTIONS] FONT|FOLDER...\n"
+         "       korvasto-cli [OPTIONS] --family NAME | --installed\n"
          "Counts how many characters of each Chinese character set and CJK block\n"
          "the fonts map. Reads TrueType/OpenType fonts, collections, WOFF and WOFF2.\n"
+         "A FOLDER is searched, with its sub-folders, for the font files in it\n"
+         "(.ttf .otf .ttc .otc .woff .woff2), which are counted in name order.\n"
+         "  --family NAME  count the installed faces of family NAME (letter case\n"
+         "                 aside; any name the font gives its family, such as\n"
+         "                 \"Noto Sans CJK SC\" or 思源黑体); may be given again\n"
+         "  --installed    count every installed face\n"
          "  --lists DIR    read the nine *-han.txt character lists from DIR (default:\n"
          "                 the working directory when they are there, else the\n"
          "                 install's; --help ends with the one this run reads)\n"
@@ -111,6 +118,10 @@ options parse_options(std::span<const std::string> args) {
     } else if (arg == "--html") {
       result.html = path_from_text(value_of(i, "a file to write the report to"));
       if (result.html.empty()) throw usage_error("--html needs a file to write the report to");
+    } else if (arg == "--family") {
+      result.families.push_back(value_of(i, "a family name"));
+    } else if (arg == "--installed") {
+      result.installed = true;
     } else if (arg == "--keep-going") {
       result.keep_going = true;
     } else {
@@ -118,15 +129,20 @@ options parse_options(std::span<const std::string> args) {
     }
   }
   if (result.help || result.version) return result;
-  if (result.fonts.empty()) throw usage_error("give at least one font file");
+  if (result.fonts.empty() && result.families.empty() && !result.installed) {
+    throw usage_error("give at least one font file or folder, --family NAME or --installed");
+  }
+  if (result.index && (!result.families.empty() || result.installed)) {
+    throw usage_error("--index picks a face of a file named; the installed fonts name their faces");
+  }
   if (result.missing && result.form != output_form::text) {
     throw usage_error("--missing prints text: give it without --json or --csv");
   }
   if (!result.html.empty() && (result.missing || result.form != output_form::text)) {
     throw usage_error("--html writes its own page: give it without --json, --csv or --missing");
   }
-  if (result.missing && result.fonts.size() != 1) {
-    throw usage_error("--missing works on one face: give one font file");
+  if (result.missing && result.fonts.size() + result.families.size() + result.installed != 1) {
+    throw usage_error("--missing works on one face: give one font file or family");
   }
   return result;
 }

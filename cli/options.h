@@ -21,7 +21,9 @@ struct options {
   bool keep_going = false;
   bool help = false;
   bool version = false;
-  std::vector<std::filesystem::path> fonts;
+  std::vector<std::filesystem::path> fonts;  // Files and folders, as given.
+  std::vector<std::string> families;         // Installed faces of these families.
+  bool installed = false;                    // Every installed face.
 };
 
 // A command line that makes no sense; what() says why.

@@ -28,6 +28,13 @@ int language_rank(const FT_SfntName& name) {
   return (name.language_id & 0x3FF) == 0x09 ? 1 : 2;
 }
 
+// A Unicode record's text as UTF-8. FreeType has checked that the string
+// lies inside the table.
+std::string record_text(const FT_SfntName& name) {
+  return utf8_from_utf16be(
+      std::span<const std::uint8_t>(name.string, name.string ? name.string_len : FT_UInt{0}));
+}
+
 // The text of the best Unicode record with name ID `id`, or nothing.
 std::optional<std::string> unicode_name(FT_Face face, FT_UShort id) {
   std::optional<std::string> best;
@@ -39,9 +46,7 @@ std::optional<std::string> unicode_name(FT_Face face, FT_UShort id) {
     const int rank = language_rank(name);
     if (rank >= best_rank) continue;
     best_rank = rank;
-    // FreeType has checked that the string lies inside the table.
-    best = utf8_from_utf16be(
-        std::span<const std::uint8_t>(name.string, name.string ? name.string_len : FT_UInt{0}));
+    best = record_text(name);
   }
   return best;
 }
@@ -64,6 +69,21 @@ std::string face_name_of(FT_Face face) {
     name += style;
   }
   return name;
+}
+
+std::vector<std::string> family_names_of(FT_Face face) {
+  std::vector<std::string> names;
+  const FT_UInt count = FT_Get_Sfnt_Name_Count(face);
+  for (FT_UInt i = 0; i < count; ++i) {
+    FT_SfntName name{};
+    if (FT_Get_Sfnt_Name(face, i, &name) != 0 || !is_unicode(name) ||
+        (name.name_id != TT_NAME_ID_TYPOGRAPHIC_FAMILY && name.name_id != TT_NAME_ID_FONT_FAMILY)) {
+      continue;
+    }
+    names.push_back(record_text(name));
+  }
+  if (face->family_name) names.emplace_back(face->family_name);
+  return names;
 }
 
 }  // namespace korvasto

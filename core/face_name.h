@@ -4,6 +4,7 @@
 #include <ft2build.h>
 
 #include <string>
+#include <vector>
 #include FT_FREETYPE_H
 
 namespace korvasto {
@@ -15,5 +16,10 @@ namespace korvasto {
 // FreeType's ASCII names stand in for a part no Unicode record gives. Empty
 // when the font names neither.
 std::string face_name_of(FT_Face face);
+
+// Every family name of the face: the typographic family and the family of
+// each Unicode record of the 'name' table, in every language, in stored
+// order, then FreeType's ASCII family name. May hold a name twice.
+std::vector<std::string> family_names_of(FT_Face face);
 
 }  // namespace korvasto

@@ -244,6 +244,10 @@ long font_char_list::face_count() const { return font_->face->num_faces; }
 
 std::string font_char_list::face_name() const { return face_name_of(font_->face.get()); }
 
+std::vector<std::string> font_char_list::family_names() const {
+  return family_names_of(font_->face.get());
+}
+
 void font_char_list::operator()(const code_sink& sink) const {
   FT_Face face = font_->face.get();
   // Records that share a subtable give the same codes, so each subtable is

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/char_code.h"
 
@@ -42,6 +43,9 @@ class font_char_list {
   // "Noto Sans CJK SC Regular" or "宋体 常规"; empty when the font names
   // neither. See face_name_of.
   std::string face_name() const;
+  // Every family name the face gives, in all its languages. See
+  // family_names_of.
+  std::vector<std::string> family_names() const;
 
  private:
   std::shared_ptr<open_font> font_;

@@ -17,11 +17,11 @@ esac
 
 packages=(
   cmake g++ make ninja-build pkg-config clang-format
-  libfreetype-dev zlib1g-dev qt6-base-dev
+  libfreetype-dev zlib1g-dev libfontconfig-dev qt6-base-dev
   googletest libgtest-dev libbenchmark-dev
   python3 python3-fonttools unicode-data tidy
   fonts-droid-fallback
-  dpkg-dev file desktop-file-utils gzip
+  dpkg-dev file desktop-file-utils gzip help2man appstream
 )
 # dpkg-dev and file: CPack's Debian generator finds the programs' libraries
 # with dpkg-shlibdeps and file; without file it warns and leaves the

@@ -237,7 +237,7 @@ const std::vector<bad_input> bad_inputs{
      },
      "folder.ttf",
      {},
-     "is a directory, not a regular file\n"},
+     "is a folder holding no font file (.ttf, .otf, .ttc, .otc, .woff, .woff2)\n"},
     {"CollectionWithItsFirstMemberPastTheEnd",
      [](const fs::path& dir) {
        auto pair = testing::collection({plain_font(), plain_font()});

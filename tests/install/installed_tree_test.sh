@@ -33,6 +33,10 @@ done
 for doc in README.md LICENSE copyright changelog.gz; do
   [ -f "$root/$docdir/$doc" ] || fail "$docdir/$doc is not installed"
 done
+for program in "$@"; do
+  [ -f "$root/$datadir/man/man1/$program.1.gz" ] || fail "no manual page for $program"
+done
+[ -f "$root/$datadir/bash-completion/completions/korvasto-cli" ] || fail "no bash completion"
 programs=" $* "
 # check_entries ROOT PREFIX: the desktop entries installed in ROOT start the
 # windows of PREFIX in its lists' folder.
@@ -44,6 +48,8 @@ check_entries() {
     grep -qx "Path=$2/$listdir" "$entry" || fail "$entry does not start $window in the lists"
     grep -qx "Exec=$2/$bindir/$window" "$entry" || fail "$entry does not start $window"
     [ -f "$1/$datadir/icons/hicolor/scalable/apps/korvasto.svg" ] || fail "no icon"
+    [ -f "$1/$datadir/metainfo/org.example.korvasto.${window#korvasto-}.metainfo.xml" ] ||
+      fail "no AppStream entry for $window"
   done
 }
 check_entries "$root" "$prefix"

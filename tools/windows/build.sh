@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds the 64-bit Windows release of Korvasto on Debian 12 with MinGW-w64,
-# and leaves build-windows/korvasto-<version>-windows-x64.zip.
+# and leaves build-windows/korvasto-<version>-windows-x64.zip and, made by
+# NSIS from the same folder, the installer
+# build-windows/korvasto-<version>-windows-x64-setup.exe.
 #
 # FreeType, brotli and Qt's qtbase are built static from Debian's own source
 # packages (so that Debian's patches apply) into build-windows/deps, which
@@ -16,7 +18,8 @@ toolchain=$root/tools/windows/mingw-w64-x86_64.cmake
 export KORVASTO_WINDOWS_PREFIX=$deps
 
 KORVASTO_EXTRA_PACKAGES="g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine64 wine
-  libz-mingw-w64-dev dpkg-dev ninja-build qt6-base-dev qt6-base-dev-tools googletest ${KORVASTO_EXTRA_PACKAGES:-}" \
+  libz-mingw-w64-dev dpkg-dev ninja-build qt6-base-dev qt6-base-dev-tools googletest nsis
+  ${KORVASTO_EXTRA_PACKAGES:-}" \
   bash "$root/tools/install-deps.sh"
 
 step() { printf '== %s (%s s)\n' "$1" "$SECONDS"; }
@@ -175,6 +178,29 @@ package() {
   cp "$root/tools/data/moe/README.md" "$dir/licenses/taiwan-lists-README.txt"
   (cd "$out" && python3 -m zipfile -c "$name.zip" "$name")
   step "$out/$name.zip ($(stat -c %s "$out/$name.zip") bytes)"
+  installer "$version" "$name"
+}
+
+# installer VERSION NAME: the installer of the folder $out/NAME.
+installer() {
+  local version=$1 name=$2 remove=$out/installer-remove.nsh f
+  # What the uninstaller deletes: the files, then the folders deepest first.
+  # shellcheck disable=SC2016  # $INSTDIR is NSIS's, not the shell's
+  {
+    (cd "$out/$name" && find . -type f | sort) | while IFS= read -r f; do
+      f=${f#./}
+      printf 'Delete "$INSTDIR\\%s"\n' "${f//\//\\}"
+    done
+    (cd "$out/$name" && find . -mindepth 1 -type d | sort -r) | while IFS= read -r f; do
+      f=${f#./}
+      printf 'RMDir "$INSTDIR\\%s"\n' "${f//\//\\}"
+    done
+  } >"$remove"
+  rm -f "$out/$name-setup.exe"
+  makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DSOURCE="$out/$name" -DREMOVE="$remove" \
+    -DOUTFILE="$out/$name-setup.exe" "$root/tools/windows/installer.nsi" >"$out/installer.log" 2>&1 ||
+    { tail -40 "$out/installer.log"; exit 1; }
+  step "$out/$name-setup.exe ($(stat -c %s "$out/$name-setup.exe") bytes)"
 }
 
 mkdir -p "$out"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Windows release as tools/windows/build.sh does, then runs the
 # whole CTest suite of that build under Wine. The window tests run on Qt's
-# Windows platform inside an X server of their own.
+# Windows platform inside an X server of their own. Then the installer is
+# tried: installed silently, checked, run and removed (installer_test.sh).
 #   bash tools/windows/test.sh
 #   JOBS=2 bash tools/windows/test.sh
 #   bash tools/windows/test.sh -R gui -V     # arguments go to ctest
@@ -39,3 +40,8 @@ wine cmd.exe /c exit </dev/null >/dev/null 2>&1
 wine reg add 'HKCU\Environment' /v QT_FORCE_STDERR_LOGGING /d 1 /f >/dev/null 2>&1
 
 ctest --test-dir "$out/korvasto" --output-on-failure -j"$jobs" "$@"
+
+# The installer, in a Wine prefix of its own: installed, checked and removed.
+version=$(sed -n 's/^project(korvasto VERSION \([^ ]*\).*/\1/p' "$root/CMakeLists.txt")
+bash "$root/tools/windows/installer_test.sh" "$out/korvasto-$version-windows-x64-setup.exe" \
+  "$root/tests/fuzz/corpus/font/droid-fallback-cut.ttf" "$version"

@@ -1,0 +1,63 @@
+// The fonts one run counts, taken from the command line: files as named,
+// folders searched for font files, and installed fonts picked by family name
+// or all of them.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/options.h"
+
+namespace korvasto::cli {
+
+struct font_source {
+  std::filesystem::path path;
+  // The one face of the file to count, where the system's font list names
+  // it; nothing: every face (or the one --index picks).
+  std::optional<long> face;
+  // Why a folder could not be searched; counting this source reports it as
+  // the failure of a file named `path`.
+  std::optional<std::string> unreadable;
+};
+
+// True when `name` ends in .ttf, .otf, .ttc, .otc, .woff or .woff2, in any
+// letter case.
+bool has_font_ending(const std::filesystem::path& name);
+
+// The font files in the folder `dir` and all its sub-folders, sorted by name
+// at each level. A folder reached again through a symbolic link is not
+// searched again, so links cannot lead into a loop. A sub-folder that cannot
+// be read becomes an `unreadable` source in its place; a folder holding no
+// font file at all becomes one too.
+std::vector<font_source> fonts_in_folder(const std::filesystem::path& dir);
+
+// As fonts_in_folder, but a folder without font files gives nothing.
+std::vector<font_source> font_files_in(const std::filesystem::path& dir);
+
+// One installed face, with every family name the font gives itself (in all
+// its languages).
+struct installed_face {
+  std::filesystem::path path;
+  long face = 0;
+  std::vector<std::string> families;
+};
+
+// Whether two family names are the same, ignoring the case of ASCII letters.
+bool same_family(std::string_view a, std::string_view b);
+
+// The faces of `faces` of family `family`, in order. Throws
+// std::runtime_error naming the family, and pointing at --installed, when
+// there is none.
+std::vector<font_source> faces_of_family(const std::vector<installed_face>& faces,
+                                         const std::string& family);
+
+// What a run counts, in the order given: the fonts named (folders searched),
+// then the faces of each --family, then, with --installed, every installed
+// face. Throws std::runtime_error when a family is unknown or the installed
+// fonts cannot be listed.
+std::vector<font_source> font_sources(const options& opts);
+
+}  // namespace korvasto::cli
