@@ -51,23 +51,25 @@ void print_face(const cli::face_result& face, cli::output_form form, bool& print
 }
 
 // Prints each face of one file as soon as it is counted, and opens the next
-// only then: a collection of any size needs the memory of one member. A
+// only then: a collection of any size needs the memory of one member, and
+// its members share one open file and one FreeType library. A
 // member that fails goes to `member_failed` and the next one is read, when
 // `--keep-going` asks for it; otherwise the error ends the file.
 void report_file(const std::filesystem::path& font, const cli::options& opts,
                  const character_lists& lists, const catalogue_entries& entries, bool& printed,
                  const std::function<void(const std::exception&)>& member_failed) {
+  const font_file file(font);
   std::optional<font_char_list> face;
   long faces = 1;
   try {
-    face = font_import_face(font, opts.index.value_or(0));
+    face = file.face(opts.index.value_or(0));
     if (!opts.index) faces = face->face_count();
   } catch (const file_error& e) {
     if (opts.index || opts.missing || !opts.keep_going) throw;
     // The other members of a collection may still be sound. Counting them
     // costs a second look at the file, so it waits for this case.
     try {
-      faces = font_face_count(font);
+      faces = file.face_count();
     } catch (const file_error&) {
     }
     if (faces <= 1) throw;
@@ -90,7 +92,7 @@ void report_file(const std::filesystem::path& font, const cli::options& opts,
     try {
       if (i > 0) {
         face.reset();
-        face = font_import_face(font, index);
+        face = file.face(index);
       }
       if (!face) continue;  // The first member failed, and has been reported.
       print_face({path_text(font), index, face->face_count(), face->face_name(),
