@@ -63,8 +63,11 @@ std::string entries_note(const catalogue_entries& entries) {
   return "Note: percentages are of the catalogue's sizes. Entries that can count: " + named + ".\n";
 }
 
-// A field quoted the CSV way when it holds a comma, a quote or a line end.
-std::string csv_field(std::string_view text) {
+// A field quoted the CSV way when it holds a comma, a quote or a line end,
+// in UTF-8 as JSON gives it.
+std::string csv_field(std::string_view raw) {
+  const auto valid = valid_utf8(raw);
+  const std::string_view text = valid;
   if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
   std::string out = "\"";
   for (const char c : text) {

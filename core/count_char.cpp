@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "core/file_error.h"
 #include "core/list_file.h"
 #include "core/utf8.h"
 
@@ -77,11 +78,21 @@ character_lists load_character_lists(const std::filesystem::path& list_dir) {
   character_lists cjk_dict;
   for (const auto key : list_keys) {
     const auto set = position_of(cjk_count, key);
-    scan_list_file(list_dir / list_file_name(key), longest_character,
-                   [&](std::string_view entry, bool whole) {
-                     if (!whole) return;
-                     if (const auto code = single_code_point(entry)) cjk_dict.add(set, *code);
-                   });
+    const auto file = list_dir / list_file_name(key);
+    scan_list_file(
+        file, longest_character,
+        [&](std::string_view entry, bool whole) {
+          if (!whole) return;
+          if (const auto code = single_code_point(entry)) cjk_dict.add(set, *code);
+        },
+        true);
+    // A list that can count nothing would show its set as 0 of its size, as
+    // if the font lacked every character, when it is the list that is wrong.
+    if (cjk_dict.entries(set) == 0) {
+      throw file_error(file,
+                       "holds no entry that can count: no line is one character of the twelve "
+                       "blocks alone (without spaces)");
+    }
   }
   return cjk_dict;
 }

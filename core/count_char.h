@@ -42,8 +42,9 @@ std::vector<std::string> load_sample_file(const std::filesystem::path& file);
 class character_lists;
 
 // Reads the nine list files from `list_dir` (empty: the working directory) in
-// catalogue order. Throws file_error for a list that cannot be read or is not
-// UTF-8.
+// catalogue order. Throws file_error for a list that cannot be read, is not
+// UTF-8, holds a NUL byte (the error names its line), or has no entry that
+// can count.
 character_lists load_character_lists(const std::filesystem::path& list_dir = {});
 
 // The nine character lists, loaded (`cjk_dict`). Only `load_character_lists`

@@ -279,6 +279,9 @@ TEST(Cli, FailuresAreOneLineNamingTheFile) {
       {{}, 2, "korvasto-cli: "},
       {{"--bogus", "font.ttf"}, 2, "korvasto-cli: unknown option --bogus\nusage: "},
       {{"--lists"}, 2, "korvasto-cli: --lists needs a directory\n"},
+      {{"--lists", "", "font.ttf"},
+       2,
+       "korvasto-cli: --lists needs a directory, not an empty name\n"},
       {{"--index", "x", "font.ttf"}, 2, "korvasto-cli: --index needs a face number"},
       {{"--json", "--csv", "font.ttf"}, 2, "korvasto-cli: give --json or --csv, not both"},
       {{"--json", "--missing", "gbk", "font.ttf"}, 2, "korvasto-cli: --missing prints text"},
@@ -292,6 +295,11 @@ TEST(Cli, FailuresAreOneLineNamingTheFile) {
        1,
        "korvasto-cli: no\\x1b]0;x\\x07\\xc2\\x9b.ttf: cannot open: "},
       {{"--index", "2", "pair.ttc"}, 1, "korvasto-cli: pair.ttc: has no face 2 (it holds 2)"},
+      // Nor do bidirectional controls reorder what the terminal shows.
+      {{"\xE2\x80\xAE"
+        "ftt.ttf\xE2\x80\xA8"},
+       1,
+       "korvasto-cli: \\u202Eftt.ttf\\u2028: cannot open: "},
   };
   for (const auto& c : cases) {
     const auto result = run_cli(dir, c.args);
@@ -305,7 +313,8 @@ TEST(Cli, FailuresAreOneLineNamingTheFile) {
   }
 }
 
-// Only the text heading is escaped; JSON and CSV carry the name byte for byte.
+// Only the text heading is escaped; JSON and CSV carry the name as UTF-8,
+// each byte that is not UTF-8 as U+FFFD.
 TEST(Cli, TextEscapesControlCharactersInTheHeading) {
 #ifdef _WIN32
   GTEST_SKIP() << "file names cannot hold control characters here";
@@ -322,7 +331,8 @@ TEST(Cli, TextEscapesControlCharactersInTheHeading) {
   const auto json = run_cli(dir, {"--json", name}).out;
   EXPECT_EQ(json.rfind("{\"font\": \"a\\u001b[2Jb\\u000ac\xEF\xBF\xBD.ttf\"", 0), 0u) << json;
   EXPECT_TRUE(json.ends_with("\"name\": \"Al\\u001b[31mpha Regular\"}\n")) << json;
-  EXPECT_NE(run_cli(dir, {"--csv", name}).out.find("\n\"" + name + "\",0,Al\x1b[31mpha Regular,"),
+  EXPECT_NE(run_cli(dir, {"--csv", name})
+                .out.find("\n\"a\x1b[2Jb\nc\xEF\xBF\xBD.ttf\",0,Al\x1b[31mpha Regular,"),
             std::string::npos);
 #endif
 }

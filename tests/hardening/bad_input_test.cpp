@@ -428,15 +428,105 @@ const std::vector<bad_input> bad_inputs{
      "gbk-han.txt",
      {}},
     {"ListWithNulBytes",
-     // NUL is U+0000, valid UTF-8 and a character like any other: "\0" alone
-     // lies in no block, and "国\0" or "\0一" is two characters, no entry of
-     // one. Only the bare 中 counts; reading entries as C strings would count
-     // 国 and 一 too.
+     // Valid UTF-8, but no text list holds one: read as C strings, "国\0"
+     // would count as 国.
      [](const fs::path& dir) {
-       testing::write_lists(dir, std::string("\0\n国\0\n\0一\n中\n", 15));
+       testing::write_lists(dir, std::string("中\r\n国\0\n", 10));
        return write_font(dir, plain_font());
      },
-     "", block_counts({0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 1)},
+     "gb2312-han.txt",
+     {},
+     "holds a NUL byte on line 2, so it is no character list"},
+    {"ListInUtf16WithoutByteOrderMark",
+     // 中 and 国 as UTF-16LE pass for UTF-8 ("-N", then NULs).
+     [](const fs::path& dir) {
+       testing::write_file(dir / "gbk-han.txt", std::string("\x2D\x4E\x0A\x00\xFD\x56\x0A\x00", 8));
+       return write_font(dir, plain_font());
+     },
+     "gbk-han.txt",
+     {},
+     "holds a NUL byte on line 2, so it is no character list"},
+    {"EmptyList",
+     [](const fs::path& dir) {
+       testing::write_file(dir / "gb2312-han.txt", std::string());
+       return write_font(dir, plain_font());
+     },
+     "gb2312-han.txt",
+     {},
+     "holds no entry that can count"},
+    {"ListWhoseEveryLineEndsInASpace",
+     [](const fs::path& dir) {
+       testing::write_file(dir / "big5-han.txt", std::string("中 \n国 \n"));
+       return write_font(dir, plain_font());
+     },
+     "big5-han.txt",
+     {},
+     "holds no entry that can count"},
+    {"ProcessEnvironmentAsList",
+     [](const fs::path& dir) -> std::optional<std::string> {
+       std::error_code ec;
+       fs::remove(dir / "hkscs-han.txt");
+       fs::create_symlink("/proc/self/environ", dir / "hkscs-han.txt", ec);
+       if (ec || !fs::exists("/proc/self/environ")) return std::nullopt;
+       return write_font(dir, plain_font());
+     },
+     "hkscs-han.txt",
+     {}},
+    {"WoffThatIsAHole",
+     // 128 MiB on paper and a few KB on disk, claiming to unpack to 2 GiB less
+     // 4 bytes (FreeType refuses 2 GiB itself):
+     // within the bound on packing, but FreeType would allocate and zero it.
+     [](const fs::path& dir) -> std::optional<std::string> {
+       // The last table, 'zzzz', grows to fill the claim; its packed bytes
+       // run to the end of the file, all of them in the hole.
+       auto font = woff_with_zeros(plain_font(), 4096);
+       const std::uint32_t size = 128u << 20;
+       const std::size_t last = 44 + 20 * (font.at(13) - 1u);
+       put32(font, last + 8, size - get32(font, last + 4));
+       put32(font, last + 12, 0x7FFFFFFCu - (get32(font, 16) - 4096));
+       put32(font, 8, size);
+       put32(font, 16, 0x7FFFFFFCu);
+       testing::write_file(dir / "hole.woff", font);
+       std::error_code ec;
+       fs::resize_file(dir / "hole.woff", size, ec);
+       if (ec) return std::nullopt;
+       return "hole.woff";
+     },
+     "",
+     {},
+     "reading it needs more memory than the 128 MiB a font may take"},
+    {"SparseFontWithAGigabyteCmap",
+     // FreeType loads a 'cmap' whole; this one is a gigabyte of nothing.
+     [](const fs::path& dir) -> std::optional<std::string> {
+       auto font = with_cmap_last(plain_font());
+       const auto [at, length] = find_table(font, "cmap");
+       const std::size_t tables = (font.at(4) << 8) | font.at(5);
+       for (std::size_t i = 0; i < tables; ++i) {
+         if (std::equal(font.begin() + 12 + 16 * i, font.begin() + 16 + 16 * i, "cmap")) {
+           put32(font, 12 + 16 * i + 12, 1u << 30);
+         }
+       }
+       write_font(dir, font);
+       std::error_code ec;
+       fs::resize_file(dir / "font.ttf", at + (std::uintmax_t{1} << 30), ec);
+       if (ec) return std::nullopt;
+       return "font.ttf";
+     },
+     "",
+     {},
+     "reading it needs more memory than the 128 MiB a font may take"},
+    {"FileNameThatReordersTheTerminal",
+     [](const fs::path& dir) -> std::optional<std::string> {
+#ifdef _WIN32
+       (void)dir;
+       return std::nullopt;
+#else
+       testing::write_file(dir / "\xE2\x80\xAE" "ftt.ttf", std::string("no font"));
+       return "\xE2\x80\xAE" "ftt.ttf";
+#endif
+     },
+     "\\u202Eftt.ttf",
+     {}},
     {"FileNameThatControlsTheTerminal",
      // The error line shows the name's control characters and stray bytes as
      // escapes, and stays one line.
