@@ -25,15 +25,31 @@ std::string padded_left(const std::string& text, std::size_t width) {
 
 template <std::size_t N>
 void add_rows(std::string& out, const ordered_table<std::string_view, N>& names,
-              const count_table<N>& counts, const ordered_table<std::size_t, N>& sizes) {
+              const count_table<N>& counts, const ordered_table<std::size_t, N>& sizes,
+              const count_table<N>& covered, const count_table<N>& entries) {
   for (std::size_t i = 0; i < N; ++i) {
     const auto name = names[i].second;
     out += name;
     out.append(name_column - std::min(name_column - 1, display_width(name)), ' ');
     out += padded_left(std::to_string(counts[i].second), 6) + " / " +
            padded_left(std::to_string(sizes[i].second), 5) + "  " +
-           coverage_bar(counts[i].second, sizes[i].second) + "\n";
+           coverage_bar(covered[i].second, entries[i].second) + "\n";
   }
+}
+
+// The entries of each row that the face maps: a set's count is made of its
+// list's entries alone, but a block's (and so "gb18030"'s) may hold code
+// points Unicode 13.0 leaves unassigned, which are no entries.
+catalogue_entries covered_entries(const coverage& counts) {
+  catalogue_entries covered{counts.cjk_char_count, counts.unicode_char_count};
+  for (std::size_t i = 0; i < block_total; ++i) {
+    covered.blocks[i].second -= counts.unassigned_count[i].second;
+  }
+  auto& gb18030 = covered.sets[position_of(cjk_count, "gb18030")].second;
+  for (const auto block : gb18030_blocks) {
+    gb18030 -= *lookup(counts.unassigned_count, block);
+  }
+  return covered;
 }
 
 template <std::size_t N>
@@ -51,7 +67,7 @@ void add_json_array(std::string& out, const count_table<N>& counts,
 }
 
 // Says which sets have a number of entries that can count other than their
-// size, so that "13062 / 13058" or a missing-nothing 98.7% can be read.
+// size, so that "13058 / 13058" beside 99.9% can be read.
 std::string entries_note(const catalogue_entries& entries) {
   std::string named;
   for (std::size_t i = 0; i < set_total; ++i) {
@@ -60,7 +76,7 @@ std::string entries_note(const catalogue_entries& entries) {
              std::to_string(entries.sets[i].second);
   }
   if (named.empty()) return "";
-  return "Note: percentages are of the catalogue's sizes. Entries that can count: " + named + ".\n";
+  return "Note: bars and percentages are of the entries that can count: " + named + ".\n";
 }
 
 // A field quoted the CSV way when it holds a comma, a quote or a line end,
@@ -107,8 +123,10 @@ std::string text_report(const face_result& face) {
   if (face.face_count > 1) out += ", face " + std::to_string(face.index);
   if (!face.name.empty()) out += ": " + face.name;
   out = terminal_text(out) + "\n";
-  add_rows(out, cjk_list, face.counts.cjk_char_count, cjk_count);
-  add_rows(out, unicode_list, face.counts.unicode_char_count, unicode_count);
+  const auto covered = covered_entries(face.counts);
+  add_rows(out, cjk_list, face.counts.cjk_char_count, cjk_count, covered.sets, face.entries.sets);
+  add_rows(out, unicode_list, face.counts.unicode_char_count, unicode_count, covered.blocks,
+           face.entries.blocks);
   return out + entries_note(face.entries);
 }
 

@@ -21,8 +21,11 @@ struct face_result {
 
 // A heading naming the file (and the face, for a collection), with control
 // characters escaped for the terminal, then the 22 rows in catalogue order:
-// name, count / size, bar and percentage. When a set's entries that can count
-// differ from its size, a note line follows that names them.
+// name, count / size, bar and percentage. Bar and percentage are of the
+// row's entries that can count (face.entries) and that the face maps, so
+// they read complete only when nothing of the row is missing, whatever the
+// count beside the size. When a set's entries that can count differ from its
+// size, a note line follows that names them.
 std::string text_report(const face_result& face);
 
 // One JSON object on one line, ending in a newline:

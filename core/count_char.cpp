@@ -50,6 +50,18 @@ std::uint8_t block_of(char_code code) {
   return code <= last_block_code ? block_of_page[code / page_size] : no_block;
 }
 
+// Whether Unicode 13.0 assigns `code`, for the codes that lie in a block.
+const std::vector<bool>& assigned_codes() {
+  static const std::vector<bool> assigned = [] {
+    std::vector<bool> codes(last_block_code + 1);
+    for (const auto& range : unicode_assigned) {
+      for (auto code = range.first; code <= range.last; ++code) codes[code] = true;
+    }
+    return codes;
+  }();
+  return assigned;
+}
+
 // An entry longer than any one character can never match, so the loader keeps
 // no more than this of it.
 constexpr std::size_t longest_character = 4;
@@ -107,6 +119,10 @@ coverage count_char(const code_source& char_list, const character_lists& cjk_dic
     result.unicode_char_count[i] = {unicode_count[i].first, 0};
   }
   for (std::size_t i = 0; i < set_total; ++i) result.cjk_char_count[i] = {cjk_count[i].first, 0};
+  for (std::size_t i = 0; i < block_total; ++i) {
+    result.unassigned_count[i] = {unicode_count[i].first, 0};
+  }
+  const auto& assigned = assigned_codes();
 
   // Codes outside every block change no count, so only block codes need
   // remembering.
@@ -116,6 +132,7 @@ coverage count_char(const code_source& char_list, const character_lists& cjk_dic
     if (block == no_block || lines_seen[code]) return;
     lines_seen[code] = true;
     ++result.unicode_char_count[block].second;
+    if (!assigned[code]) ++result.unassigned_count[block].second;
     for (auto bits = cjk_dict.sets_holding(code); bits != 0; bits &= bits - 1) {
       ++result.cjk_char_count[std::countr_zero(bits)].second;
     }

@@ -24,6 +24,10 @@ using count_table = ordered_table<std::size_t, N>;
 struct coverage {
   count_table<set_total> cjk_char_count;        // set key -> count, catalogue order
   count_table<block_total> unicode_char_count;  // block key -> count, catalogue order
+  // Block key -> the codes of its count that Unicode 13.0 leaves unassigned:
+  // they count, but are none of the block's entries, so a count can reach
+  // the block's size while assigned characters are missing.
+  count_table<block_total> unassigned_count;
 };
 
 // The key of the block whose range holds `code`, or nothing.

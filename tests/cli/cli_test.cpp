@@ -50,26 +50,27 @@ TEST(Cli, PrintsTheTwentyTwoRowsInCatalogueOrder) {
   ASSERT_EQ(rows.size(), 24u);
   EXPECT_EQ(rows[0], "font.ttf: Alpha Regular");
   EXPECT_EQ(rows[1].rfind("GB/T 2312 ", 0), 0u);
-  EXPECT_NE(rows[1].find(" 2 /  6763  ░░░░░░░░░░░░░░░░░░░░   0.0%"), std::string::npos) << rows[1];
+  // Both of the list's two entries are mapped: nothing of it is missing.
+  EXPECT_NE(rows[1].find(" 2 /  6763  ████████████████████ 100.0%"), std::string::npos) << rows[1];
   EXPECT_NE(rows[4].find(" 3 / 27581"), std::string::npos) << rows[4];
   EXPECT_EQ(rows[22].rfind("CJK Unified Ideographs Extension G ", 0), 0u);
   // Each list holds two characters: every set but gb18030 is named.
-  EXPECT_EQ(rows[23].rfind("Note: percentages are of the catalogue's sizes. Entries that can "
-                           "count: GB/T 2312 2, GB/T 12345 2, GBK 2, 通用规范汉字表 2, ",
+  EXPECT_EQ(rows[23].rfind("Note: bars and percentages are of the entries that can count: "
+                           "GB/T 2312 2, GB/T 12345 2, GBK 2, 通用规范汉字表 2, ",
                            0),
             0u)
       << rows[23];
   EXPECT_TRUE(rows[23].ends_with(", 香港增补字符集 2.")) << rows[23];
 
   // Every code point of the Kangxi range, 10 of them unassigned: the row keeps
-  // the real count, a full bar and the real percentage.
+  // the real count; bar and percentage are of the 214 entries, all mapped.
   testing::code_map kangxi;
   for (std::uint32_t code = 0x2F00; code <= 0x2FDF; ++code) kangxi.push_back({code, 1});
   testing::write_file(dir / "kangxi.ttf",
                       testing::font_with_cmap({{3, 1, testing::format4(kangxi)}}));
   const auto above = lines_of(run_cli(dir, {"kangxi.ttf"}).out);
   ASSERT_EQ(above.size(), 24u);
-  EXPECT_TRUE(above[11].ends_with("   224 /   214  ████████████████████ 104.6%")) << above[11];
+  EXPECT_TRUE(above[11].ends_with("   224 /   214  ████████████████████ 100.0%")) << above[11];
 }
 
 TEST(Cli, JsonIsOneObjectOnOneLine) {
@@ -344,8 +345,27 @@ TEST(TextReport, NotesOnlyTheSetsWhoseEntriesDifferFromTheirSize) {
   EXPECT_EQ(lines_of(cli::text_report(face)).size(), 23u);
   face.entries.sets[position_of(cjk_count, "big5")].second = 13062;
   EXPECT_TRUE(cli::text_report(face).ends_with(
-      " 0.0%\nNote: percentages are of the catalogue's sizes. Entries that can count: 五大码 "
-      "13062.\n"));
+      " 0.0%\nNote: bars and percentages are of the entries that can count: 五大码 13062.\n"));
+}
+
+// A count that reaches the size while entries are missing reads below 100%:
+// big5 at 13058 of its 13062 entries, "basic" at 20989 with three of them
+// code points Unicode 13.0 leaves unassigned.
+TEST(TextReport, OnlyNothingMissingReadsComplete) {
+  cli::face_result face{"font.ttf", 0, 1, "", {}, {}};
+  face.entries.sets = cjk_count;
+  face.entries.blocks = unicode_count;
+  const auto big5 = position_of(cjk_count, "big5");
+  const auto basic = position_of(unicode_count, "basic");
+  face.entries.sets[big5].second = 13062;
+  face.counts.cjk_char_count[big5].second = 13058;
+  face.counts.unicode_char_count[basic].second = 20989;
+  face.counts.unassigned_count[basic].second = 3;
+  face.counts.cjk_char_count[position_of(cjk_count, "gb18030")].second = 20989;
+  const auto rows = lines_of(cli::text_report(face));
+  EXPECT_TRUE(rows.at(9).ends_with("13058 / 13058  ███████████████████░  99.9%")) << rows.at(9);
+  EXPECT_TRUE(rows.at(4).ends_with("20989 / 27581  ███████████████░░░░░  76.0%")) << rows.at(4);
+  EXPECT_TRUE(rows.at(13).ends_with("20989 / 20989  ███████████████████░  99.9%")) << rows.at(13);
 }
 
 TEST(CoverageBar, RoundsDownSoThatOnlyNothingMissingIsFull) {
