@@ -47,7 +47,7 @@ catalogue_entries covered_entries(const coverage& counts) {
   }
   auto& gb18030 = covered.sets[position_of(cjk_count, "gb18030")].second;
   for (const auto block : gb18030_blocks) {
-    gb18030 -= *lookup(counts.unassigned_count, block);
+    gb18030 -= counts.unassigned_count[position_of(unicode_count, block)].second;
   }
   return covered;
 }
