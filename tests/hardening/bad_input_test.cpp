@@ -614,6 +614,27 @@ TEST_P(BadInput, FailsCleanlyOrCountsRight) {
 INSTANTIATE_TEST_SUITE_P(Cli, BadInput, ::testing::ValuesIn(bad_inputs),
                          [](const auto& info) { return info.param.name; });
 
+// Every member of a huge collection is counted, each for the cost of its own
+// bytes (FreeType reads the whole collection header to open any member,
+// unless it is given a header of one), and members past 65,535 too.
+TEST(BadInputCollection, EveryMemberOfAHugeCollectionIsCounted) {
+  const auto dir = testing::fresh_directory("hardening-huge-collection");
+  testing::write_lists(dir, "中\n国\n");
+  testing::write_file(dir / "many.ttc", testing::shared_collection(plain_font(), 20000));
+  const auto all = testing::run_cli(dir, {"--csv", "many.ttc"});
+  ASSERT_EQ(all.exit_code, 0) << all.err;
+  EXPECT_EQ(std::count(all.out.begin(), all.out.end(), '\n'), 20001);
+  EXPECT_NE(all.out.find("\nmany.ttc,19999,"), std::string::npos);
+
+  testing::write_file(dir / "past.ttc", testing::shared_collection(plain_font(), 70000));
+  const auto past = testing::run_cli(dir, {"--json", "--index", "69999", "past.ttc"});
+  ASSERT_EQ(past.exit_code, 0) << past.err;
+  EXPECT_EQ(counts_of(past.out), block_counts({0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 2));
+  const auto none = testing::run_cli(dir, {"--json", "--index", "70000", "past.ttc"});
+  EXPECT_EQ(none.exit_code, 1);
+  EXPECT_EQ(none.err, "korvasto-cli: past.ttc: has no face 70000 (it holds 70000)\n");
+}
+
 // Cutting the real font anywhere after its 'cmap' leaves the codes intact:
 // the run either counts exactly what the whole font gives or fails cleanly,
 // never a smaller count.
