@@ -155,6 +155,91 @@ bytes woff_with_zeros(const bytes& font, std::size_t zeros) {
   return out;
 }
 
+// Writes bits of a brotli stream, lowest bit first.
+class bit_writer {
+ public:
+  void put(std::uint32_t value, int bits) {
+    for (int i = 0; i < bits; ++i) {
+      if (used_ == 0) out.push_back(0);
+      out.back() |= static_cast<std::uint8_t>(((value >> i) & 1) << used_);
+      used_ = (used_ + 1) % 8;
+    }
+  }
+  void to_byte() { used_ = 0; }
+  bytes out;
+
+ private:
+  int used_ = 0;
+};
+
+// `data` as a brotli stream of stored (uncompressed) meta-blocks: valid for
+// any decoder, and no encoder needed.
+bytes brotli_stored(const bytes& data) {
+  bit_writer w;
+  w.put(0, 1);  // a window of 2^16 bytes
+  for (std::size_t at = 0; at < data.size(); at += 65536) {
+    const auto size = std::min<std::size_t>(65536, data.size() - at);
+    w.put(0, 1);  // not the last meta-block
+    w.put(0, 2);  // its length in four nibbles
+    w.put(static_cast<std::uint32_t>(size - 1), 16);
+    w.put(1, 1);  // stored
+    w.to_byte();
+    w.out.insert(w.out.end(), data.begin() + static_cast<std::ptrdiff_t>(at),
+                 data.begin() + static_cast<std::ptrdiff_t>(at + size));
+  }
+  w.put(1, 1);  // the last meta-block, empty
+  w.put(1, 1);
+  return w.out;
+}
+
+void put_base128(bytes& out, std::uint32_t value) {
+  bytes digits;
+  do {
+    digits.insert(digits.begin(), static_cast<std::uint8_t>(value & 0x7F));
+    value >>= 7;
+  } while (value != 0);
+  for (std::size_t i = 0; i + 1 < digits.size(); ++i) digits[i] |= 0x80;
+  out.insert(out.end(), digits.begin(), digits.end());
+}
+
+// `font` as a WOFF2 file with one more table, 'zzzz' of `zeros` zero bytes;
+// no table transformed.
+bytes woff2_with_zeros(const bytes& font, std::size_t zeros) {
+  std::vector<std::pair<std::string, bytes>> tables;
+  const std::size_t count = (font.at(4) << 8) | font.at(5);
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string tag(font.begin() + 12 + 16 * i, font.begin() + 16 + 16 * i);
+    const auto [at, length] = find_table(font, tag);
+    tables.push_back({tag, bytes(font.begin() + at, font.begin() + at + length)});
+  }
+  tables.push_back({"zzzz", bytes(zeros)});
+  bytes directory, stream;
+  std::size_t sfnt_size = 12 + 16 * tables.size();
+  for (const auto& [tag, data] : tables) {
+    // A tag of its own (63), and no transform: version 3 for glyf and loca,
+    // 0 for the others.
+    directory.push_back(tag == "glyf" || tag == "loca" ? 0xFF : 0x3F);
+    directory.insert(directory.end(), tag.begin(), tag.end());
+    put_base128(directory, static_cast<std::uint32_t>(data.size()));
+    stream.insert(stream.end(), data.begin(), data.end());
+    sfnt_size += (data.size() + 3) & ~std::size_t{3};
+  }
+  const auto packed = brotli_stored(stream);
+  bytes out(48);
+  std::copy_n("wOF2", 4, out.begin());
+  put32(out, 4, 0x00010000);
+  out[12] = 0;
+  out[13] = static_cast<std::uint8_t>(tables.size());
+  put32(out, 16, static_cast<std::uint32_t>(sfnt_size));
+  put32(out, 20, static_cast<std::uint32_t>(packed.size()));
+  out[24] = 1;  // version 1.0
+  out.insert(out.end(), directory.begin(), directory.end());
+  out.insert(out.end(), packed.begin(), packed.end());
+  out.resize((out.size() + 3) & ~std::size_t{3});
+  put32(out, 8, static_cast<std::uint32_t>(out.size()));
+  return out;
+}
+
 // Expected counts: sets (gb18030 included) then blocks, in catalogue order.
 using counts = std::vector<std::size_t>;
 
@@ -420,6 +505,22 @@ const std::vector<bad_input> bad_inputs{
        return std::optional<std::string>("font.woff");
      },
      "", block_counts({0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 2)},
+    {"Woff2UnpackingToLittleMore",
+     [](const fs::path& dir) {
+       testing::write_file(dir / "font.woff2", woff2_with_zeros(plain_font(), 1 << 20));
+       return std::optional<std::string>("font.woff2");
+     },
+     "", block_counts({0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 2)},
+    {"Woff2UnpackingPastFreeTypesLimit",
+     // A sound file: FreeType's WOFF2 reader stops at 30 MiB and calls it a
+     // broken table.
+     [](const fs::path& dir) {
+       testing::write_file(dir / "font.woff2", woff2_with_zeros(plain_font(), 31 << 20));
+       return std::optional<std::string>("font.woff2");
+     },
+     "",
+     {},
+     "the WOFF2 file unpacks to 32"},
     {"ListWithInvalidUtf8",
      [](const fs::path& dir) {
        testing::write_file(dir / "gbk-han.txt", std::string("中\n\xE5\x9B\n"));
