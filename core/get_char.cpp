@@ -103,6 +103,54 @@ constexpr std::uint64_t woff_packing_limit = 16;
 // limit built into it.
 constexpr std::uint64_t woff2_unpacked_limit = std::uint64_t{30} << 20;
 
+// What a WOFF2 collection may cost in unpacking, all its faces together:
+// FreeType unpacks the whole collection for each face it opens (1,000 faces
+// over a stream of 60 MiB took four minutes), and no real collection comes
+// near this.
+constexpr std::uint64_t woff2_collection_unpacking_limit = std::uint64_t{1} << 30;
+
+// The size of the packed stream of the WOFF2 file `file` (the sum of its
+// tables as stored, transformed or not), from its table directory; nothing
+// when the directory cannot be read.
+std::optional<std::uint64_t> woff2_stream_size(std::FILE* file, unsigned tables) {
+  if (!seek_to(file, 48)) return std::nullopt;
+  const auto byte = [&]() -> std::optional<unsigned> {
+    const int c = std::fgetc(file);
+    return c == EOF ? std::nullopt : std::optional<unsigned>(static_cast<unsigned>(c));
+  };
+  const auto base128 = [&]() -> std::optional<std::uint64_t> {
+    std::uint64_t value = 0;
+    for (int i = 0; i < 5; ++i) {
+      const auto b = byte();
+      if (!b || (i == 0 && *b == 0x80)) return std::nullopt;
+      value = (value << 7) | (*b & 0x7F);
+      if ((*b & 0x80) == 0) return value;
+    }
+    return std::nullopt;
+  };
+  std::uint64_t total = 0;
+  for (unsigned i = 0; i < tables; ++i) {
+    const auto flags = byte();
+    if (!flags) return std::nullopt;
+    bool glyph_table = (*flags & 0x3F) == 10 || (*flags & 0x3F) == 11;  // glyf, loca
+    if ((*flags & 0x3F) == 0x3F) {
+      std::array<char, 4> tag{};
+      if (std::fread(tag.data(), 1, tag.size(), file) != tag.size()) return std::nullopt;
+      glyph_table =
+          std::memcmp(tag.data(), "glyf", 4) == 0 || std::memcmp(tag.data(), "loca", 4) == 0;
+    }
+    // glyf and loca are transformed at version 0, the others at any other; a
+    // transformed table is stored at its transformLength.
+    const unsigned version = *flags >> 6;
+    const bool transformed = glyph_table ? version == 0 : version != 0;
+    auto length = base128();
+    if (transformed && length) length = base128();
+    if (!length) return std::nullopt;
+    total += *length;
+  }
+  return total;
+}
+
 std::string mebibytes(std::uint64_t bytes) { return std::to_string(bytes >> 20) + " MiB"; }
 
 // FreeType takes a face number's bits above the lowest 16 for a named
@@ -125,6 +173,9 @@ struct font_source {
   // FreeType checks them.
   std::optional<std::uint32_t> members;
   std::optional<long> faces;  // Once known.
+  // What FreeType unpacks to open one face of a WOFF2 collection: the whole
+  // packed stream, every member's tables, for each face.
+  std::optional<std::uint64_t> woff2_collection_unpacked;
   limited_library library;
 
   bool starts_with(const char* tag) const { return std::memcmp(start.data(), tag, 4) == 0; }
@@ -213,6 +264,10 @@ std::shared_ptr<font_source> open_source(const std::filesystem::path& path) {
     throw file_error(path, "cannot read: " + last_error_text());
   }
   check_woff_size(*source);
+  if (source->starts_with("wOF2") && std::memcmp(source->start.data() + 4, "ttcf", 4) == 0) {
+    const unsigned tables = (unsigned{source->start[12]} << 8) | source->start[13];
+    source->woff2_collection_unpacked = woff2_stream_size(source->file.get(), tables);
+  }
   if (source->starts_with("ttcf")) {
     // FreeType's own bound: a member takes at least 32 bytes.
     const auto count = big_endian32(source->start.data() + 8);
@@ -319,8 +374,26 @@ std::optional<std::vector<cmap_record>> cmap_records_of(FT_Face face) {
   });
 }
 
+// Refuses a WOFF2 collection whose faces, each unpacked again from the whole
+// stream, would cost more than the limit. Once a file, before any face.
+void check_woff2_collection_cost(font_source& source) {
+  if (!source.woff2_collection_unpacked) return;
+  FT_Error error = 0;
+  const auto faces = count_faces(source, error);
+  if (!faces) return;  // Opening the face will say what is wrong.
+  const auto each = *source.woff2_collection_unpacked;
+  if (each > 0 && static_cast<std::uint64_t>(*faces) > woff2_collection_unpacking_limit / each) {
+    throw file_error(source.path, "FreeType unpacks a WOFF2 collection whole for each face, and " +
+                                      std::to_string(*faces) + " faces of " + std::to_string(each) +
+                                      " bytes would unpack more than " +
+                                      mebibytes(woff2_collection_unpacking_limit) +
+                                      "; convert it to TTC to count it");
+  }
+}
+
 font_char_list import_face(std::shared_ptr<font_source> source, long face_index) {
   if (face_index < 0) throw file_error(source->path, "has no face " + std::to_string(face_index));
+  check_woff2_collection_cost(*source);
   auto font = std::make_shared<open_font>();
   font->path = source->path;
   font->source = std::move(source);
@@ -360,6 +433,7 @@ font_file::font_file(const std::filesystem::path& path) : source_(open_source(pa
 font_char_list font_file::face(long face_index) const { return import_face(source_, face_index); }
 
 long font_file::face_count() const {
+  check_woff2_collection_cost(*source_);
   FT_Error error = 0;
   if (const auto faces = count_faces(*source_, error)) return *faces;
   if (const auto reason = source_->limit_reason()) throw file_error(source_->path, *reason);

@@ -202,9 +202,20 @@ void put_base128(bytes& out, std::uint32_t value) {
   out.insert(out.end(), digits.begin(), digits.end());
 }
 
+void put_255ushort(bytes& out, std::uint16_t value) {
+  if (value < 253) {
+    out.push_back(static_cast<std::uint8_t>(value));
+    return;
+  }
+  out.push_back(253);
+  out.push_back(static_cast<std::uint8_t>(value >> 8));
+  out.push_back(static_cast<std::uint8_t>(value & 0xFF));
+}
+
 // `font` as a WOFF2 file with one more table, 'zzzz' of `zeros` zero bytes;
-// no table transformed.
-bytes woff2_with_zeros(const bytes& font, std::size_t zeros) {
+// no table transformed. With `faces`, a collection of that many faces that
+// all are `font`, sharing its tables.
+bytes woff2_with_zeros(const bytes& font, std::size_t zeros, std::uint16_t faces = 0) {
   std::vector<std::pair<std::string, bytes>> tables;
   const std::size_t count = (font.at(4) << 8) | font.at(5);
   for (std::size_t i = 0; i < count; ++i) {
@@ -213,6 +224,16 @@ bytes woff2_with_zeros(const bytes& font, std::size_t zeros) {
     tables.push_back({tag, bytes(font.begin() + at, font.begin() + at + length)});
   }
   tables.push_back({"zzzz", bytes(zeros)});
+  // A collection's glyf and loca must follow each other in the directory.
+  const auto tag_is = [](const char* tag) {
+    return [tag](const auto& t) { return t.first == tag; };
+  };
+  const auto loca = std::find_if(tables.begin(), tables.end(), tag_is("loca"));
+  if (loca != tables.end()) {
+    auto moved = *loca;
+    tables.erase(loca);
+    tables.insert(std::find_if(tables.begin(), tables.end(), tag_is("glyf")) + 1, moved);
+  }
   bytes directory, stream;
   std::size_t sfnt_size = 12 + 16 * tables.size();
   for (const auto& [tag, data] : tables) {
@@ -224,10 +245,22 @@ bytes woff2_with_zeros(const bytes& font, std::size_t zeros) {
     stream.insert(stream.end(), data.begin(), data.end());
     sfnt_size += (data.size() + 3) & ~std::size_t{3};
   }
+  if (faces > 0) {
+    bytes fonts(4);
+    put32(fonts, 0, 0x00010000);
+    put_255ushort(fonts, faces);
+    for (std::uint16_t i = 0; i < faces; ++i) {
+      put_255ushort(fonts, static_cast<std::uint16_t>(tables.size()));
+      fonts.resize(fonts.size() + 4);
+      put32(fonts, fonts.size() - 4, 0x00010000);
+      for (std::uint16_t t = 0; t < tables.size(); ++t) put_255ushort(fonts, t);
+    }
+    directory.insert(directory.end(), fonts.begin(), fonts.end());
+  }
   const auto packed = brotli_stored(stream);
   bytes out(48);
   std::copy_n("wOF2", 4, out.begin());
-  put32(out, 4, 0x00010000);
+  put32(out, 4, faces > 0 ? 0x74746366 : 0x00010000);
   out[12] = 0;
   out[13] = static_cast<std::uint8_t>(tables.size());
   put32(out, 16, static_cast<std::uint32_t>(sfnt_size));
@@ -521,6 +554,15 @@ const std::vector<bad_input> bad_inputs{
      "",
      {},
      "the WOFF2 file unpacks to 32"},
+    {"Woff2CollectionUnpackedOverAndOver",
+     // 600 faces, each unpacked from the whole 2 MiB stream: 1.2 GiB.
+     [](const fs::path& dir) {
+       testing::write_file(dir / "font.woff2", woff2_with_zeros(plain_font(), 2 << 20, 600));
+       return std::optional<std::string>("font.woff2");
+     },
+     "",
+     {},
+     "FreeType unpacks a WOFF2 collection whole for each face, and 600 faces of "},
     {"ListWithInvalidUtf8",
      [](const fs::path& dir) {
        testing::write_file(dir / "gbk-han.txt", std::string("中\n\xE5\x9B\n"));
@@ -718,6 +760,16 @@ INSTANTIATE_TEST_SUITE_P(Cli, BadInput, ::testing::ValuesIn(bad_inputs),
 // Every member of a huge collection is counted, each for the cost of its own
 // bytes (FreeType reads the whole collection header to open any member,
 // unless it is given a header of one), and members past 65,535 too.
+TEST(BadInputCollection, AWoff2CollectionIsCountedFaceByFace) {
+  const auto dir = testing::fresh_directory("hardening-woff2-collection");
+  testing::write_lists(dir, "中\n国\n");
+  testing::write_file(dir / "three.woff2", woff2_with_zeros(plain_font(), 1024, 3));
+  const auto result = testing::run_cli(dir, {"--csv", "three.woff2"});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 4) << result.out;
+  EXPECT_NE(result.out.find("\nthree.woff2,2,"), std::string::npos) << result.out;
+}
+
 TEST(BadInputCollection, EveryMemberOfAHugeCollectionIsCounted) {
   const auto dir = testing::fresh_directory("hardening-huge-collection");
   testing::write_lists(dir, "中\n国\n");
