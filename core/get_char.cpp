@@ -30,8 +30,14 @@ namespace {
 
 // What FreeType reads of one face: the file, and for a member of a
 // collection a header of our own in front of it (see member_header).
+constexpr std::uint64_t unknown_position = std::numeric_limits<std::uint64_t>::max();
+
 struct face_bytes {
   std::FILE* file = nullptr;
+  // Where the file stands, shared by every face read from it: FreeType reads
+  // in small frames, mostly one after another, and a seek before each cost
+  // a system call each.
+  std::uint64_t* position = nullptr;
   std::array<unsigned char, 16> header{};
   unsigned long header_size = 0;
 };
@@ -42,17 +48,22 @@ struct face_bytes {
 unsigned long read_font_bytes(FT_Stream stream, unsigned long offset, unsigned char* buffer,
                               unsigned long count) {
   const auto& bytes = *static_cast<const face_bytes*>(stream->descriptor.pointer);
-  if (count == 0) {  // A seek: zero means success.
-    return offset <= stream->size && seek_to(bytes.file, offset) ? 0 : 1;
-  }
+  // A seek, where zero means success; the next read moves there.
+  if (count == 0) return offset <= stream->size ? 0 : 1;
   unsigned long done = 0;
   if (offset < bytes.header_size) {
     done = std::min(count, bytes.header_size - offset);
     std::memcpy(buffer, bytes.header.data() + offset, done);
     if (done == count) return done;
   }
-  if (!seek_to(bytes.file, offset + done)) return done;
-  return done + static_cast<unsigned long>(std::fread(buffer + done, 1, count - done, bytes.file));
+  const std::uint64_t at = offset + done;
+  if (*bytes.position != at && !seek_to(bytes.file, at)) {
+    *bytes.position = unknown_position;
+    return done;
+  }
+  const auto got = std::fread(buffer + done, 1, count - done, bytes.file);
+  *bytes.position = got == count - done ? at + got : unknown_position;
+  return done + static_cast<unsigned long>(got);
 }
 
 struct subtable {
@@ -173,6 +184,8 @@ struct font_source {
   // FreeType checks them.
   std::optional<std::uint32_t> members;
   std::optional<long> faces;  // Once known.
+  // Of the open file, for its readers; unknown after any other read.
+  mutable std::uint64_t position = unknown_position;
   // What FreeType unpacks to open one face of a WOFF2 collection: the whole
   // packed stream, every member's tables, for each face.
   std::optional<std::uint64_t> woff2_collection_unpacked;
@@ -186,7 +199,8 @@ struct font_source {
   // which differs from the file's in its count and its one offset.
   // Nothing when the member's table directory would lie inside that header.
   std::optional<face_bytes> member_header(long index) const {
-    face_bytes bytes{file.get()};
+    position = unknown_position;
+    face_bytes bytes{file.get(), &position};
     std::array<unsigned char, 4> offset{};
     if (!seek_to(file.get(), 12 + 4 * static_cast<std::uint64_t>(index)) ||
         std::fread(offset.data(), 1, offset.size(), file.get()) != offset.size()) {
@@ -298,7 +312,7 @@ std::optional<long> count_faces(font_source& source, FT_Error& error) {
   if (source.members) return source.faces = *source.members;
   open_font probe;
   probe.source = std::shared_ptr<font_source>(std::shared_ptr<font_source>(), &source);
-  auto args = stream_args(probe, {source.file.get()});
+  auto args = stream_args(probe, {source.file.get(), &source.position});
   FT_Face face = nullptr;
   error = FT_Open_Face(source.library.get(), &args, -1, &face);
   if (error != 0) return std::nullopt;
@@ -319,7 +333,7 @@ void open_face(open_font& font, long face_index) {
     bytes = source.member_header(face_index);
     if (!bytes) throw font.error("its table directory lies inside the collection's header");
   } else {
-    bytes = face_bytes{source.file.get()};
+    bytes = face_bytes{source.file.get(), &source.position};
   }
   auto args = stream_args(font, *bytes);
   FT_Face face = nullptr;
