@@ -37,6 +37,9 @@ class limited_library {
 
   FT_Library get() const { return library_; }
   const memory_budget& budget() const { return budget_; }
+  // Forgets a refused request, so that what the next face asks is judged on
+  // its own.
+  void forget_refusal() { budget_.refused = 0; }
 
  private:
   memory_budget budget_;

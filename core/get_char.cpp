@@ -336,6 +336,7 @@ void open_face(open_font& font, long face_index) {
     bytes = face_bytes{source.file.get(), &source.position};
   }
   auto args = stream_args(font, *bytes);
+  source.library.forget_refusal();
   FT_Face face = nullptr;
   const bool addressable = source.members || face_index <= last_face_index;
   if (const auto error = !addressable ? FT_Err_Invalid_Argument

@@ -770,6 +770,34 @@ TEST(BadInputCollection, AWoff2CollectionIsCountedFaceByFace) {
   EXPECT_NE(result.out.find("\nthree.woff2,2,"), std::string::npos) << result.out;
 }
 
+// Member 0 declares a 'cmap' of a gigabyte (a sparse file); member 1 is
+// sound, and is counted as if member 0 were not there.
+TEST(BadInputCollection, AMemberRefusedForMemoryLeavesTheOthersSound) {
+  const auto dir = testing::fresh_directory("hardening-collection-memory");
+  testing::write_lists(dir, "中\n国\n");
+  auto pair = testing::collection({plain_font(), plain_font()});
+  const std::size_t first = get32(pair, 12);
+  const std::size_t tables = (pair.at(first + 4) << 8) | pair.at(first + 5);
+  for (std::size_t i = 0; i < tables; ++i) {
+    const std::size_t record = first + 12 + 16 * i;
+    if (std::equal(pair.begin() + record, pair.begin() + record + 4, "cmap")) {
+      put32(pair, record + 8, static_cast<std::uint32_t>(pair.size()));
+      put32(pair, record + 12, 1u << 30);
+    }
+  }
+  const auto end = pair.size();
+  testing::write_file(dir / "pair.ttc", pair);
+  std::error_code ec;
+  fs::resize_file(dir / "pair.ttc", end + (std::uintmax_t{1} << 30), ec);
+  if (ec) GTEST_SKIP() << "no sparse file here";
+  const auto result = testing::run_cli(dir, {"--csv", "--keep-going", "pair.ttc"});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.err.rfind("korvasto-cli: pair.ttc, face 0: reading it needs more memory", 0), 0u)
+      << result.err;
+  EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+  EXPECT_NE(result.out.find("\npair.ttc,1,"), std::string::npos) << result.out;
+}
+
 TEST(BadInputCollection, EveryMemberOfAHugeCollectionIsCounted) {
   const auto dir = testing::fresh_directory("hardening-huge-collection");
   testing::write_lists(dir, "中\n国\n");
