@@ -214,8 +214,8 @@ struct font_source {
     return bytes;
   }
 
-  // Why FreeType could not open a face, when it is not the font's fault
-  // alone; nothing otherwise.
+  // The limit that kept FreeType from opening a face, said as the reason;
+  // nothing when no limit was in the way.
   std::optional<std::string> limit_reason() const {
     if (const auto refused = library.budget().refused) {
       return "reading it needs more memory than the " + mebibytes(freetype_memory_limit) +
@@ -362,9 +362,7 @@ void open_face(open_font& font, long face_index) {
   font.face.reset(face);
   // Tables FreeType could not load for want of memory leave a face that
   // looks sound but lacks them.
-  if (const auto reason = source.limit_reason(); reason && source.library.budget().refused) {
-    throw font.error(*reason);
-  }
+  if (source.library.budget().refused) throw font.error(*source.limit_reason());
   if (!source.members) {
     font.faces = face->num_faces;
     source.faces = font.faces;
