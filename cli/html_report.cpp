@@ -127,9 +127,12 @@ void add_row_head(std::string& out, const row& r, std::size_t entries) {
   out += "</span></th>";
 }
 
+// Bar and percentage are of the row's `entries` that can count and that the
+// face maps, as in the text output: they read complete only when nothing is
+// missing, whatever the count beside the size.
 void add_cell(std::string& out, std::size_t f, std::size_t r, std::size_t count, std::size_t size,
-              std::size_t missing, bool best) {
-  const auto percent = percent_text(count, size);
+              std::size_t entries, std::size_t missing, bool best) {
+  const auto percent = percent_text(entries - std::min(missing, entries), entries);
   const bool complete = missing == 0;
   out += "<td id=\"c-" + std::to_string(f) + "-" + std::to_string(r) + "\" class=\"cell";
   if (complete) out += " complete";
@@ -176,7 +179,8 @@ void add_matrix(std::string& out, const std::vector<row>& rows,
     add_row_head(out, rows[r], entries[r]);
     for (std::size_t f = 0; f < faces.size(); ++f) {
       const bool best = !all_equal && most > 0 && counts[f][r] == most;
-      add_cell(out, f, r, counts[f][r], rows[r].size, faces[f].missing_count.at(r), best);
+      add_cell(out, f, r, counts[f][r], rows[r].size, entries[r], faces[f].missing_count.at(r),
+               best);
     }
     out += "</tr>\n";
   }
@@ -343,8 +347,10 @@ std::string html_report(const std::vector<html_face>& faces) {
          "down) and a bar.</p>\n"
          "<p class=\"legend\"><span>✓ nothing missing</span><span>★ most in the row</span>"
          "<span>Click a cell, or focus it and press Enter, to see what the face "
-         "lacks.</span></p>\n<p>Percentages are of the row's size; where the entries of a "
-         "row's list that can count are another number, the row names it.</p>\n</header>\n"
+         "lacks.</span></p>\n<p>Bars and percentages are of the row's entries that can count "
+         "and that the face maps, so only a row with nothing missing reads 100%; where the "
+         "entries of a row that can count are another number than its size, the row names "
+         "it.</p>\n</header>\n"
          "<main>\n";
   add_matrix(out, rows, faces);
   out += "</main>\n";

@@ -9,4 +9,8 @@ namespace korvasto::cli {
 // (a POSIX file name may hold any) become U+FFFD so the output stays JSON.
 std::string json_string(std::string_view text);
 
+// `text` with each byte that starts no UTF-8 character replaced by U+FFFD, as
+// json_string replaces it: JSON and CSV carry the same names.
+std::string valid_utf8(std::string_view text);
+
 }  // namespace korvasto::cli

@@ -53,7 +53,8 @@ void print_face(const cli::face_result& face, cli::output_form form, bool& print
 }
 
 // Prints each face of one file as soon as it is counted, and opens the next
-// only then: a collection of any size needs the memory of one member. A
+// only then: a collection of any size needs the memory of one member, and
+// its members share one open file and one FreeType library. A
 // member that fails goes to `member_failed` and the next one is read, when
 // `--keep-going` asks for it; otherwise the error ends the file. With
 // `--html` the faces go to `page` instead, which is written at the end.
@@ -64,17 +65,18 @@ void report_file(const cli::font_source& source, const cli::options& opts,
   const auto& font = source.path;
   if (source.unreadable) throw file_error(font, *source.unreadable);
   const auto one_face = source.face ? source.face : opts.index;
+  const font_file file(font);
   std::optional<font_char_list> face;
   long faces = 1;
   try {
-    face = font_import_face(font, one_face.value_or(0));
+    face = file.face(one_face.value_or(0));
     if (!one_face) faces = face->face_count();
   } catch (const file_error& e) {
     if (one_face || opts.missing || !opts.keep_going) throw;
     // The other members of a collection may still be sound. Counting them
     // costs a second look at the file, so it waits for this case.
     try {
-      faces = font_face_count(font);
+      faces = file.face_count();
     } catch (const file_error&) {
     }
     if (faces <= 1) throw;
@@ -97,7 +99,7 @@ void report_file(const cli::font_source& source, const cli::options& opts,
     try {
       if (i > 0) {
         face.reset();
-        face = font_import_face(font, index);
+        face = file.face(index);
       }
       if (!face) continue;  // The first member failed, and has been reported.
       cli::face_result result{path_text(font),          index,

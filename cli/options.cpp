@@ -106,7 +106,10 @@ options parse_options(std::span<const std::string> args) {
       }
       result.form = form;
     } else if (arg == "--lists") {
-      result.lists = path_from_text(value_of(i, "a directory"));
+      const auto& dir = value_of(i, "a directory");
+      // An empty name would silently read the lists of the default folder.
+      if (dir.empty()) throw usage_error("--lists needs a directory, not an empty name");
+      result.lists = path_from_text(dir);
     } else if (arg == "--index") {
       result.index = parse_index(value_of(i, "a face number"));
     } else if (arg == "--missing") {

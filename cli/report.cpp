@@ -25,15 +25,32 @@ std::string padded_left(const std::string& text, std::size_t width) {
 
 // `rows` are set_rows or block_rows, in the order of the counts.
 template <typename Row, std::size_t N>
-void add_rows(std::string& out, const std::array<Row, N>& rows, const count_table<N>& counts) {
+void add_rows(std::string& out, const std::array<Row, N>& rows, const count_table<N>& counts,
+              const count_table<N>& covered, const count_table<N>& entries) {
   for (std::size_t i = 0; i < N; ++i) {
     const auto name = rows[i].name;
     out += name;
     out.append(name_column - std::min(name_column - 1, display_width(name)), ' ');
     out += padded_left(std::to_string(counts[i].second), 6) + " / " +
            padded_left(std::to_string(rows[i].size), 5) + "  " +
-           coverage_bar(counts[i].second, rows[i].size) + "\n";
+           coverage_bar(covered[i].second, entries[i].second) + "\n";
   }
+}
+
+// The entries of each row that the face maps: a list set's count is made of
+// its list's entries alone, but a block's (and so that of a set made of
+// blocks) may hold code points Unicode leaves unassigned, which are no
+// entries.
+catalogue_entries covered_entries(const coverage& counts) {
+  catalogue_entries covered{counts.cjk_char_count, counts.unicode_char_count};
+  for (std::size_t i = 0; i < block_row_total; ++i) {
+    covered.blocks[i].second -= counts.unassigned_count[i].second;
+  }
+  for (const auto& [set, block] : set_block_parts) {
+    covered.sets[row_position(set_rows, set)].second -=
+        counts.unassigned_count[row_position(block_rows, block)].second;
+  }
+  return covered;
 }
 
 template <typename Row, std::size_t N>
@@ -51,7 +68,7 @@ void add_json_array(std::string& out, const count_table<N>& counts, const std::a
 }
 
 // Says which sets have a number of entries that can count other than their
-// size, so that "13062 / 13058" or a missing-nothing 98.7% can be read.
+// size, so that "13058 / 13058" beside 99.9% can be read.
 std::string entries_note(const catalogue_entries& entries) {
   std::string named;
   for (std::size_t i = 0; i < set_row_total; ++i) {
@@ -60,7 +77,7 @@ std::string entries_note(const catalogue_entries& entries) {
              std::to_string(entries.sets[i].second);
   }
   if (named.empty()) return "";
-  return "Note: percentages are of the catalogue's sizes. Entries that can count: " + named + ".\n";
+  return "Note: bars and percentages are of the entries that can count: " + named + ".\n";
 }
 
 // Says which of the catalogue's blocks count above their size because the
@@ -79,8 +96,11 @@ std::string assigned_later_note(const coverage& counts) {
          named + ".\n";
 }
 
-// A field quoted the CSV way when it holds a comma, a quote or a line end.
-std::string csv_field(std::string_view text) {
+// A field quoted the CSV way when it holds a comma, a quote or a line end,
+// in UTF-8 as JSON gives it.
+std::string csv_field(std::string_view raw) {
+  const auto valid = valid_utf8(raw);
+  const std::string_view text = valid;
   if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
   std::string out = "\"";
   for (const char c : text) {
@@ -120,8 +140,9 @@ std::string text_report(const face_result& face) {
   if (face.face_count > 1) out += ", face " + std::to_string(face.index);
   if (!face.name.empty()) out += ": " + face.name;
   out = terminal_text(out) + "\n";
-  add_rows(out, set_rows, face.counts.cjk_char_count);
-  add_rows(out, block_rows, face.counts.unicode_char_count);
+  const auto covered = covered_entries(face.counts);
+  add_rows(out, set_rows, face.counts.cjk_char_count, covered.sets, face.entries.sets);
+  add_rows(out, block_rows, face.counts.unicode_char_count, covered.blocks, face.entries.blocks);
   return out + entries_note(face.entries) + assigned_later_note(face.counts);
 }
 

@@ -22,9 +22,12 @@ struct face_result {
 // A heading naming the file (and the face, for a collection), with control
 // characters escaped for the terminal, then a row for every set and then for
 // every block, the catalogue's first: name, count / size, bar and
-// percentage. When a set's entries that can count differ from its size, a
-// note line follows that names them; when a catalogue block counts above its
-// size with code points Unicode assigned after 13.0, another names those.
+// percentage. Bar and percentage are of the row's entries that can count
+// (face.entries) and that the face maps, so they read complete only when
+// nothing of the row is missing, whatever the count beside the size. When a
+// set's entries that can count differ from its size, a note line follows that
+// names them; when a catalogue block counts above its size with code points
+// Unicode assigned after 13.0, another names those.
 std::string text_report(const face_result& face);
 
 // One JSON object on one line, ending in a newline:

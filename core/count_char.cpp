@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include "core/file_error.h"
 #include "core/list_file.h"
 #include "core/utf8.h"
 
@@ -97,6 +98,19 @@ bool assigned_later(char_code code) {
       [code](const auto& range) { return range.first <= code && code <= range.last; });
 }
 
+// Whether Unicode assigns `code` (as of the version of its block's size), for
+// the codes that lie in a block row.
+const std::vector<bool>& assigned_codes() {
+  static const std::vector<bool> assigned = [] {
+    std::vector<bool> codes(last_row_code + 1);
+    for (const auto& range : unicode_assigned) {
+      for (auto code = range.first; code <= range.last; ++code) codes[code] = true;
+    }
+    return codes;
+  }();
+  return assigned;
+}
+
 // An entry longer than any one character can never match, so the loader keeps
 // no more than this of it.
 constexpr std::size_t longest_character = 4;
@@ -153,11 +167,21 @@ character_lists load_character_lists(const std::filesystem::path& list_dir) {
   cjk_dict.add_union_codes();
   for (const auto key : list_keys) {
     const auto set = position_of(cjk_count, key);
-    scan_list_file(list_dir / list_file_name(key), longest_character,
-                   [&](std::string_view entry, bool whole) {
-                     if (!whole) return;
-                     if (const auto code = single_code_point(entry)) cjk_dict.add(set, *code);
-                   });
+    const auto file = list_dir / list_file_name(key);
+    scan_list_file(
+        file, longest_character,
+        [&](std::string_view entry, bool whole) {
+          if (!whole) return;
+          if (const auto code = single_code_point(entry)) cjk_dict.add(set, *code);
+        },
+        true);
+    // A list that can count nothing would show its set as 0 of its size, as
+    // if the font lacked every character, when it is the list that is wrong.
+    if (cjk_dict.entries(set) == 0) {
+      throw file_error(file,
+                       "holds no entry that can count: no line is one character of the twelve "
+                       "blocks alone (without spaces)");
+    }
   }
   return cjk_dict;
 }
@@ -173,6 +197,10 @@ coverage count_char(const code_source& char_list, const character_lists& cjk_dic
   }
   for (std::size_t i = 0; i < block_total; ++i) result.assigned_later[i] = {block_rows[i].key, 0};
   for (std::size_t i = 0; i < set_row_total; ++i) result.cjk_char_count[i] = {set_rows[i].key, 0};
+  for (std::size_t i = 0; i < block_row_total; ++i) {
+    result.unassigned_count[i] = {block_rows[i].key, 0};
+  }
+  const auto& assigned = assigned_codes();
 
   // Codes outside every block change no count, so only block codes need
   // remembering.
@@ -183,6 +211,7 @@ coverage count_char(const code_source& char_list, const character_lists& cjk_dic
     lines_seen[code] = true;
     ++result.unicode_char_count[block].second;
     if (block < block_total && assigned_later(code)) ++result.assigned_later[block].second;
+    if (!assigned[code]) ++result.unassigned_count[block].second;
     for (auto bits = cjk_dict.sets_holding(code); bits != 0; bits &= bits - 1) {
       ++result.cjk_char_count[std::countr_zero(bits)].second;
     }

@@ -31,6 +31,11 @@ struct coverage {
   // Unicode assigned after 13.0 (`unicode_assigned_later`): a count can pass
   // the block's size by these without the font mapping anything unassigned.
   count_table<block_total> assigned_later;
+  // Block key -> the codes of its count that Unicode leaves unassigned (as of
+  // the version of the block's size): they count, but are none of the
+  // block's entries, so a count can reach the block's size while assigned
+  // characters are missing.
+  count_table<block_row_total> unassigned_count;
 };
 
 // The key of the catalogue's block whose range holds `code`, or nothing.
@@ -48,7 +53,8 @@ class character_lists;
 // Reads the nine list files from `list_dir` (empty: the working directory) in
 // catalogue order, and derives the sets made of others and of code points
 // (`set_rule::union_of`) from them. Throws file_error for a list that cannot
-// be read or is not UTF-8.
+// be read, is not UTF-8, holds a NUL byte (the error names its line), or has
+// no entry that can count.
 character_lists load_character_lists(const std::filesystem::path& list_dir = {});
 
 // The nine character lists, loaded (`cjk_dict`), and the sets derived from

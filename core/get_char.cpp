@@ -21,47 +21,55 @@
 #include "core/file_error.h"
 #include "core/freetype_error.h"
 #include "core/freetype_handle.h"
+#include "core/freetype_memory.h"
 #include "core/input_file.h"
 #include "core/subtable_match.h"
 
 namespace korvasto {
 namespace {
 
+// What FreeType reads of one face: the file, and for a member of a
+// collection a header of our own in front of it (see member_header).
+constexpr std::uint64_t unknown_position = std::numeric_limits<std::uint64_t>::max();
+
+struct face_bytes {
+  std::FILE* file = nullptr;
+  // Where the file stands, shared by every face read from it: FreeType reads
+  // in small frames, mostly one after another, and a seek before each cost
+  // a system call each.
+  std::uint64_t* position = nullptr;
+  std::array<unsigned char, 16> header{};
+  unsigned long header_size = 0;
+};
+
 // FreeType reads the font through this instead of opening it by name: a name
 // outside the ANSI code page cannot be opened by a narrow path on Windows,
 // and only the tables FreeType asks for are read, not the whole file.
 unsigned long read_font_bytes(FT_Stream stream, unsigned long offset, unsigned char* buffer,
                               unsigned long count) {
-  auto* file = static_cast<std::FILE*>(stream->descriptor.pointer);
-  const bool moved = seek_to(file, offset);
-  if (count == 0) return moved ? 0 : 1;  // A seek: zero means success.
-  if (!moved) return 0;
-  return static_cast<unsigned long>(std::fread(buffer, 1, count, file));
+  const auto& bytes = *static_cast<const face_bytes*>(stream->descriptor.pointer);
+  // A seek, where zero means success; the next read moves there.
+  if (count == 0) return offset <= stream->size ? 0 : 1;
+  unsigned long done = 0;
+  if (offset < bytes.header_size) {
+    done = std::min(count, bytes.header_size - offset);
+    std::memcpy(buffer, bytes.header.data() + offset, done);
+    if (done == count) return done;
+  }
+  const std::uint64_t at = offset + done;
+  if (*bytes.position != at && !seek_to(bytes.file, at)) {
+    *bytes.position = unknown_position;
+    return done;
+  }
+  const auto got = std::fread(buffer + done, 1, count - done, bytes.file);
+  *bytes.position = got == count - done ? at + got : unknown_position;
+  return done + static_cast<unsigned long>(got);
 }
 
 struct subtable {
   cmap_record record;
   FT_CharMap charmap;  // Null when FreeType dropped it as undecodable.
 };
-
-// FreeType unpacks a whole WOFF file into one buffer, tables that are never
-// read included, sized by the header's totalSfntSize. zlib packs up to about
-// 1000:1, so a file of a few megabytes could make it take gigabytes; real
-// fonts pack far less than 16:1. FreeType caps WOFF2 files itself.
-constexpr std::uint64_t woff_unpacked_floor = std::uint64_t{64} << 20;
-constexpr std::uint64_t woff_packing_limit = 16;
-
-void check_woff_size(std::FILE* file, std::uint64_t size, const std::filesystem::path& path) {
-  std::array<unsigned char, 20> header{};
-  const bool read = std::fread(header.data(), 1, header.size(), file) == header.size();
-  if (!read || std::memcmp(header.data(), "wOFF", 4) != 0) return;
-  std::uint64_t unpacked = 0;
-  for (std::size_t i = 16; i < 20; ++i) unpacked = (unpacked << 8) | header[i];
-  if (unpacked > std::max(woff_unpacked_floor, woff_packing_limit * size)) {
-    throw file_error(path, "the WOFF file claims to unpack to " + std::to_string(unpacked) +
-                               " bytes, too many for a file of " + std::to_string(size) + " bytes");
-  }
-}
 
 // The codes up to the last block code, one bit each.
 class code_set {
@@ -90,18 +98,155 @@ class code_set {
   std::vector<std::uint64_t> words_ = std::vector<std::uint64_t>((last_row_code >> 6) + 1);
 };
 
+std::uint32_t big_endian32(const unsigned char* bytes) {
+  return (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) |
+         (std::uint32_t{bytes[2]} << 8) | bytes[3];
+}
+
+// FreeType unpacks a whole WOFF file into one buffer, tables that are never
+// read included, sized by the header's totalSfntSize. zlib packs up to about
+// 1000:1, so a file of a few megabytes could make it take gigabytes; real
+// fonts pack far less than 16:1. Past that, the memory limit holds.
+constexpr std::uint64_t woff_unpacked_floor = std::uint64_t{64} << 20;
+constexpr std::uint64_t woff_packing_limit = 16;
+
+// FreeType's WOFF2 reader unpacks a face into at most this many bytes, a
+// limit built into it.
+constexpr std::uint64_t woff2_unpacked_limit = std::uint64_t{30} << 20;
+
+// What a WOFF2 collection may cost in unpacking, all its faces together:
+// FreeType unpacks the whole collection for each face it opens (1,000 faces
+// over a stream of 60 MiB took four minutes), and no real collection comes
+// near this.
+constexpr std::uint64_t woff2_collection_unpacking_limit = std::uint64_t{1} << 30;
+
+// The size of the packed stream of the WOFF2 file `file` (the sum of its
+// tables as stored, transformed or not), from its table directory; nothing
+// when the directory cannot be read.
+std::optional<std::uint64_t> woff2_stream_size(std::FILE* file, unsigned tables) {
+  if (!seek_to(file, 48)) return std::nullopt;
+  const auto byte = [&]() -> std::optional<unsigned> {
+    const int c = std::fgetc(file);
+    return c == EOF ? std::nullopt : std::optional<unsigned>(static_cast<unsigned>(c));
+  };
+  const auto base128 = [&]() -> std::optional<std::uint64_t> {
+    std::uint64_t value = 0;
+    for (int i = 0; i < 5; ++i) {
+      const auto b = byte();
+      if (!b || (i == 0 && *b == 0x80)) return std::nullopt;
+      value = (value << 7) | (*b & 0x7F);
+      if ((*b & 0x80) == 0) return value;
+    }
+    return std::nullopt;
+  };
+  std::uint64_t total = 0;
+  for (unsigned i = 0; i < tables; ++i) {
+    const auto flags = byte();
+    if (!flags) return std::nullopt;
+    bool glyph_table = (*flags & 0x3F) == 10 || (*flags & 0x3F) == 11;  // glyf, loca
+    if ((*flags & 0x3F) == 0x3F) {
+      std::array<char, 4> tag{};
+      if (std::fread(tag.data(), 1, tag.size(), file) != tag.size()) return std::nullopt;
+      glyph_table =
+          std::memcmp(tag.data(), "glyf", 4) == 0 || std::memcmp(tag.data(), "loca", 4) == 0;
+    }
+    // glyf and loca are transformed at version 0, the others at any other; a
+    // transformed table is stored at its transformLength.
+    const unsigned version = *flags >> 6;
+    const bool transformed = glyph_table ? version == 0 : version != 0;
+    auto length = base128();
+    if (transformed && length) length = base128();
+    if (!length) return std::nullopt;
+    total += *length;
+  }
+  return total;
+}
+
+std::string mebibytes(std::uint64_t bytes) { return std::to_string(bytes >> 20) + " MiB"; }
+
+// FreeType takes a face number's bits above the lowest 16 for a named
+// instance of a variable font, and ignores some of them: 2^32 + 1 would open
+// face 1. No face lies beyond what the low bits address, unless the file is
+// a collection whose members are opened through member_header.
+constexpr long last_face_index = 0xFFFF;
+
 }  // namespace
 
+// One font file, opened once for all of its faces: one FreeType library and
+// one file, so that opening the members of a collection one after another
+// costs each member's own bytes, not the whole file again.
+struct font_source {
+  std::filesystem::path path;
+  input_file file;
+  std::uint64_t size = 0;
+  std::array<unsigned char, 20> start{};  // The file's first bytes, zeros past its end.
+  // The members a collection's header lists ("ttcf" files only), checked as
+  // FreeType checks them.
+  std::optional<std::uint32_t> members;
+  std::optional<long> faces;  // Once known.
+  // Of the open file, for its readers; unknown after any other read.
+  mutable std::uint64_t position = unknown_position;
+  // What FreeType unpacks to open one face of a WOFF2 collection: the whole
+  // packed stream, every member's tables, for each face.
+  std::optional<std::uint64_t> woff2_collection_unpacked;
+  limited_library library;
+
+  bool starts_with(const char* tag) const { return std::memcmp(start.data(), tag, 4) == 0; }
+
+  // The file's own header names every member, so FreeType reads all of it
+  // for each member it opens: 65,536 members cost 26 s that way. Member
+  // `index` is opened instead as the only member of a header made for it,
+  // which differs from the file's in its count and its one offset.
+  // Nothing when the member's table directory would lie inside that header.
+  std::optional<face_bytes> member_header(long index) const {
+    position = unknown_position;
+    face_bytes bytes{file.get(), &position};
+    std::array<unsigned char, 4> offset{};
+    if (!seek_to(file.get(), 12 + 4 * static_cast<std::uint64_t>(index)) ||
+        std::fread(offset.data(), 1, offset.size(), file.get()) != offset.size()) {
+      return std::nullopt;
+    }
+    if (big_endian32(offset.data()) < bytes.header.size()) return std::nullopt;
+    std::copy_n(start.begin(), 8, bytes.header.begin());
+    bytes.header[11] = 1;
+    std::copy(offset.begin(), offset.end(), bytes.header.begin() + 12);
+    bytes.header_size = bytes.header.size();
+    return bytes;
+  }
+
+  // The limit that kept FreeType from opening a face, said as the reason;
+  // nothing when no limit was in the way.
+  std::optional<std::string> limit_reason() const {
+    if (const auto refused = library.budget().refused) {
+      return "reading it needs more memory than the " + mebibytes(freetype_memory_limit) +
+             " a font may take (FreeType asked for " + std::to_string(refused) +
+             " bytes more); no real font needs as much, so it is refused";
+    }
+    if (starts_with("wOF2")) {
+      const auto unpacked = big_endian32(start.data() + 16);
+      if (unpacked > woff2_unpacked_limit) {
+        return "the WOFF2 file unpacks to " + std::to_string(unpacked) +
+               " bytes, and FreeType's WOFF2 reader unpacks at most " +
+               mebibytes(woff2_unpacked_limit) + "; convert it to TTF or OTF to count it";
+      }
+    }
+    return std::nullopt;
+  }
+};
+
 struct open_font {
+  std::shared_ptr<font_source> source;
   std::filesystem::path path;
   // The face's position when the file is a collection, for the errors to
   // name it.
   std::optional<long> member;
-  input_file file;
+  long faces = 1;
+  face_bytes bytes;
   FT_StreamRec stream{};
-  freetype_library library;
-  freetype_face face;               // Goes before the library and the file.
+  freetype_face face;               // Goes before the stream and the library.
   std::vector<subtable> subtables;  // Stored order.
+
+  FT_Library library() const { return source->library.get(); }
 
   file_error error(const std::string& reason) const {
     return member ? file_error(path, *member, reason) : file_error(path, reason);
@@ -110,79 +255,119 @@ struct open_font {
 
 namespace {
 
-// Opens the file and starts FreeType on it; `args` then opens faces.
-FT_Open_Args open_stream(open_font& font) {
-  font.file = open_input(font.path);
-  const auto size = file_size(font.file.get(), font.path);
-  if (size > std::numeric_limits<unsigned long>::max()) {
-    throw file_error(font.path, "the file is too large to be a font");
+void check_woff_size(const font_source& source) {
+  if (!source.starts_with("wOFF")) return;
+  const std::uint64_t unpacked = big_endian32(source.start.data() + 16);
+  if (unpacked > std::max(woff_unpacked_floor, woff_packing_limit * source.size)) {
+    throw file_error(source.path, "the WOFF file claims to unpack to " + std::to_string(unpacked) +
+                                      " bytes, too many for a file of " +
+                                      std::to_string(source.size) + " bytes");
   }
-  check_woff_size(font.file.get(), size, font.path);
-  font.stream.size = static_cast<unsigned long>(size);
-  font.stream.descriptor.pointer = font.file.get();
+}
+
+std::shared_ptr<font_source> open_source(const std::filesystem::path& path) {
+  auto source = std::make_shared<font_source>();
+  source->path = path;
+  source->file = open_input(path);
+  source->size = file_size(source->file.get(), path);
+  if (source->size > std::numeric_limits<unsigned long>::max()) {
+    throw file_error(path, "the file is too large to be a font");
+  }
+  if (std::fread(source->start.data(), 1, source->start.size(), source->file.get()) == 0 &&
+      std::ferror(source->file.get())) {
+    throw file_error(path, "cannot read: " + last_error_text());
+  }
+  check_woff_size(*source);
+  if (source->starts_with("wOF2") && std::memcmp(source->start.data() + 4, "ttcf", 4) == 0) {
+    const unsigned tables = (unsigned{source->start[12]} << 8) | source->start[13];
+    source->woff2_collection_unpacked = woff2_stream_size(source->file.get(), tables);
+  }
+  if (source->starts_with("ttcf")) {
+    // FreeType's own bound: a member takes at least 32 bytes.
+    const auto count = big_endian32(source->start.data() + 8);
+    if (count > 0 && count <= source->size / 32) source->members = count;
+  }
+  return source;
+}
+
+// Starts `font`'s stream over `bytes`; `args` then opens faces from it.
+FT_Open_Args stream_args(open_font& font, const face_bytes& bytes) {
+  font.bytes = bytes;
+  font.stream = {};
+  font.stream.size = static_cast<unsigned long>(font.source->size);
+  font.stream.descriptor.pointer = &font.bytes;
   font.stream.read = read_font_bytes;
-
-  FT_Library library = nullptr;
-  if (const auto error = FT_Init_FreeType(&library)) {
-    throw file_error(font.path, "cannot start FreeType: " + freetype_error_text(error));
-  }
-  font.library.reset(library);
-
   FT_Open_Args args{};
   args.flags = FT_OPEN_STREAM;
   args.stream = &font.stream;
   return args;
 }
 
-// How many faces the file holds. Face index -1 asks FreeType, which reads no
-// more than member 0's table directory; when even that is broken, a
-// collection's header still tells, under FreeType's own bound (a member
-// takes at least 32 bytes). Nothing, and FreeType's reason in `error`, when
-// the file is no font at all.
-std::optional<long> count_faces(open_font& font, FT_Open_Args& args, FT_Error& error) {
+// How many faces the file holds: a collection's header tells (under
+// FreeType's own bound), and face index -1 asks FreeType, which reads no more
+// than member 0's table directory. Nothing, and FreeType's reason in
+// `error`, when the file is no font at all.
+std::optional<long> count_faces(font_source& source, FT_Error& error) {
+  if (source.faces) return source.faces;
+  if (source.members) return source.faces = *source.members;
+  open_font probe;
+  probe.source = std::shared_ptr<font_source>(std::shared_ptr<font_source>(), &source);
+  auto args = stream_args(probe, {source.file.get(), &source.position});
   FT_Face face = nullptr;
-  error = FT_Open_Face(font.library.get(), &args, -1, &face);
-  if (error == 0) {
-    const freetype_face counted(face);
-    return counted->num_faces;
-  }
-  std::array<unsigned char, 12> header{};
-  if (!seek_to(font.file.get(), 0) ||
-      std::fread(header.data(), 1, header.size(), font.file.get()) != header.size() ||
-      std::memcmp(header.data(), "ttcf", 4) != 0) {
-    return std::nullopt;
-  }
-  std::uint32_t count = 0;
-  for (std::size_t i = 8; i < 12; ++i) count = (count << 8) | header[i];
-  if (count == 0 || count > font.stream.size / 32) return std::nullopt;
-  return static_cast<long>(count);
+  error = FT_Open_Face(source.library.get(), &args, -1, &face);
+  if (error != 0) return std::nullopt;
+  const freetype_face counted(face);
+  return source.faces = counted->num_faces;
 }
 
-// FreeType takes a face number's bits above the lowest 16 for a named
-// instance of a variable font, and ignores some of them: 2^32 + 1 would open
-// face 1. No face lies beyond what the low bits address.
-constexpr long last_face_index = 0xFFFF;
-
 void open_face(open_font& font, long face_index) {
-  auto args = open_stream(font);
+  auto& source = *font.source;
+  std::optional<face_bytes> bytes;
+  if (source.members) {
+    if (face_index >= static_cast<long>(*source.members)) {
+      throw file_error(font.path, "has no face " + std::to_string(face_index) + " (it holds " +
+                                      std::to_string(*source.members) + ")");
+    }
+    font.faces = *source.members;
+    if (font.faces > 1) font.member = face_index;
+    bytes = source.member_header(face_index);
+    if (!bytes) throw font.error("its table directory lies inside the collection's header");
+  } else {
+    bytes = face_bytes{source.file.get(), &source.position};
+  }
+  auto args = stream_args(font, *bytes);
+  source.library.forget_refusal();
   FT_Face face = nullptr;
-  if (const auto error = face_index > last_face_index
-                             ? FT_Err_Invalid_Argument
-                             : FT_Open_Face(font.library.get(), &args, face_index, &face)) {
+  const bool addressable = source.members || face_index <= last_face_index;
+  if (const auto error = !addressable ? FT_Err_Invalid_Argument
+                                      : FT_Open_Face(font.library(), &args,
+                                                     source.members ? 0 : face_index, &face)) {
+    if (const auto reason = source.limit_reason()) throw font.error(*reason);
     // Only now is it worth asking how many faces there are, to tell a face
     // that is not there from a broken one.
     FT_Error count_error = 0;
-    if (const auto faces = count_faces(font, args, count_error)) {
+    if (const auto faces = count_faces(source, count_error)) {
       if (face_index >= *faces) {
         throw file_error(font.path, "has no face " + std::to_string(face_index) + " (it holds " +
                                         std::to_string(*faces) + ")");
       }
       if (*faces > 1) font.member = face_index;
+      if (!addressable) {
+        throw font.error("faces past " + std::to_string(last_face_index) +
+                         " of this file cannot be opened (a FreeType limit)");
+      }
     }
     throw font.error("cannot be read as a font: " + freetype_error_text(error));
   }
   font.face.reset(face);
-  if (face->num_faces > 1) font.member = face_index;
+  // Tables FreeType could not load for want of memory leave a face that
+  // looks sound but lacks them.
+  if (source.library.budget().refused) throw font.error(*source.limit_reason());
+  if (!source.members) {
+    font.faces = face->num_faces;
+    source.faces = font.faces;
+  }
+  if (font.faces > 1) font.member = face_index;
 }
 
 // The records need only the table's header and the first bytes of each
@@ -202,22 +387,34 @@ std::optional<std::vector<cmap_record>> cmap_records_of(FT_Face face) {
   });
 }
 
-}  // namespace
-
-font_char_list font_import(const std::filesystem::path& path, const message_box& progress) {
-  if (progress) progress("Progress", "Loaded file: " + path_text(path));
-  return font_import_face(path, 0);
+// Refuses a WOFF2 collection whose faces, each unpacked again from the whole
+// stream, would cost more than the limit. Once a file, before any face.
+void check_woff2_collection_cost(font_source& source) {
+  if (!source.woff2_collection_unpacked) return;
+  FT_Error error = 0;
+  const auto faces = count_faces(source, error);
+  if (!faces) return;  // Opening the face will say what is wrong.
+  const auto each = *source.woff2_collection_unpacked;
+  if (each > 0 && static_cast<std::uint64_t>(*faces) > woff2_collection_unpacking_limit / each) {
+    throw file_error(source.path, "FreeType unpacks a WOFF2 collection whole for each face, and " +
+                                      std::to_string(*faces) + " faces of " + std::to_string(each) +
+                                      " bytes would unpack more than " +
+                                      mebibytes(woff2_collection_unpacking_limit) +
+                                      "; convert it to TTC to count it");
+  }
 }
 
-font_char_list font_import_face(const std::filesystem::path& path, long face_index) {
-  if (face_index < 0) throw file_error(path, "has no face " + std::to_string(face_index));
+font_char_list import_face(std::shared_ptr<font_source> source, long face_index) {
+  if (face_index < 0) throw file_error(source->path, "has no face " + std::to_string(face_index));
+  check_woff2_collection_cost(*source);
   auto font = std::make_shared<open_font>();
-  font->path = path;
+  font->path = source->path;
+  font->source = std::move(source);
   open_face(*font, face_index);
   const auto records = cmap_records_of(font->face.get());
   if (!records) throw font->error("the font has no 'cmap' table");
   if (records->empty()) throw font->error("the font's 'cmap' table holds no subtables");
-  const auto charmaps = match_charmaps(font->library.get(), font->face.get(), *records);
+  const auto charmaps = match_charmaps(font->library(), font->face.get(), *records);
   for (std::size_t i = 0; i < records->size(); ++i) {
     font->subtables.push_back({(*records)[i], charmaps[i]});
   }
@@ -231,16 +428,32 @@ font_char_list font_import_face(const std::filesystem::path& path, long face_ind
   return font_char_list(std::move(font));
 }
 
-long font_face_count(const std::filesystem::path& path) {
-  open_font font;
-  font.path = path;
-  auto args = open_stream(font);
-  FT_Error error = 0;
-  if (const auto faces = count_faces(font, args, error)) return *faces;
-  throw file_error(path, "cannot be read as a font: " + freetype_error_text(error));
+}  // namespace
+
+font_char_list font_import(const std::filesystem::path& path, const message_box& progress) {
+  if (progress) progress("Progress", "Loaded file: " + path_text(path));
+  return font_import_face(path, 0);
 }
 
-long font_char_list::face_count() const { return font_->face->num_faces; }
+font_char_list font_import_face(const std::filesystem::path& path, long face_index) {
+  return font_file(path).face(face_index);
+}
+
+long font_face_count(const std::filesystem::path& path) { return font_file(path).face_count(); }
+
+font_file::font_file(const std::filesystem::path& path) : source_(open_source(path)) {}
+
+font_char_list font_file::face(long face_index) const { return import_face(source_, face_index); }
+
+long font_file::face_count() const {
+  check_woff2_collection_cost(*source_);
+  FT_Error error = 0;
+  if (const auto faces = count_faces(*source_, error)) return *faces;
+  if (const auto reason = source_->limit_reason()) throw file_error(source_->path, *reason);
+  throw file_error(source_->path, "cannot be read as a font: " + freetype_error_text(error));
+}
+
+long font_char_list::face_count() const { return font_->faces; }
 
 std::string font_char_list::face_name() const { return face_name_of(font_->face.get()); }
 

@@ -17,6 +17,7 @@ namespace korvasto {
 using message_box = std::function<void(std::string_view title, std::string_view message)>;
 
 struct open_font;
+struct font_source;
 
 // The codes of one opened font, subtable after subtable in stored order. A
 // subtable's codes are read from the file only when the consumer reaches it,
@@ -63,6 +64,29 @@ font_char_list font_import(const std::filesystem::path& path, const message_box&
 // when the file has no such face. In a collection of more than one face the
 // error names the face ("<file>, face N: <reason>").
 font_char_list font_import_face(const std::filesystem::path& path, long face_index);
+
+// One font file opened for all of its faces: the faces of a collection are
+// opened one after another from one FreeType library and one open file, each
+// for the cost of its own bytes. What FreeType unpacks or loads for a face is
+// capped (freetype_memory_limit); a file that needs more is refused with an
+// error that says so.
+class font_file {
+ public:
+  // Opens the file. Throws file_error naming it when it cannot be read, or
+  // when it is a WOFF file that claims to unpack to far more than its size.
+  explicit font_file(const std::filesystem::path& path);
+
+  // Face `face_index`, as font_import_face opens it. The faces of a
+  // collection ("ttcf") can all be opened, past 65,535 too; other files
+  // address at most 65,536 faces (a FreeType limit), and the error says so.
+  font_char_list face(long face_index) const;
+
+  // As font_face_count.
+  long face_count() const;
+
+ private:
+  std::shared_ptr<font_source> source_;
+};
 
 // How many faces the file at `path` holds (1 for a plain font), even when
 // some of them, the first included, cannot be opened. Throws file_error when

@@ -207,19 +207,25 @@ using list_scanner = basic_list_scanner<entry_sink>;
 
 // Hands the bytes of the file at `file` to `feed` in chunks, in order, and
 // throws file_error naming the file when it cannot be read, or with the
-// reason `feed` returns.
+// reason `feed` returns. With `refuse_nul`, a NUL byte is an error naming
+// its line: no character list holds one, and a UTF-16 file without a
+// byte-order mark passes as UTF-8 full of them.
 void read_list_chunks(const std::filesystem::path& file,
-                      const std::function<std::optional<std::string>(std::string_view)>& feed);
+                      const std::function<std::optional<std::string>(std::string_view)>& feed,
+                      bool refuse_nul = false);
 
 // Throws file_error naming `file` with `reason`.
 [[noreturn]] void list_file_failed(const std::filesystem::path& file, const std::string& reason);
 
 // Feeds the whole file at `file` through a scanner. Throws file_error naming
-// the file when it cannot be read or is not UTF-8.
+// the file when it cannot be read or is not UTF-8, or holds a NUL byte and
+// `refuse_nul` is set.
 template <typename Sink>
-void scan_list_file(const std::filesystem::path& file, std::size_t entry_limit, Sink sink) {
+void scan_list_file(const std::filesystem::path& file, std::size_t entry_limit, Sink sink,
+                    bool refuse_nul = false) {
   basic_list_scanner<Sink> scanner(entry_limit, std::move(sink));
-  read_list_chunks(file, [&](std::string_view bytes) { return scanner.feed(bytes); });
+  read_list_chunks(
+      file, [&](std::string_view bytes) { return scanner.feed(bytes); }, refuse_nul);
   if (auto error = scanner.finish()) list_file_failed(file, *error);
 }
 

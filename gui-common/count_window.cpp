@@ -1,6 +1,7 @@
 #include "gui-common/count_window.h"
 
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGridLayout>
@@ -15,6 +16,7 @@
 #include <string>
 
 #include "core/count_char.h"
+#include "core/file_error.h"
 #include "core/get_char.h"
 #include "gui-common/grid_rows.h"
 #include "gui-common/path_rules.h"
@@ -80,17 +82,35 @@ void count_window::count_file(const QString& path) {
   const message_box progress = [this](std::string_view title, std::string_view message) {
     seams_.inform(from_utf8(title), from_utf8(message));
   };
-  try {
-    const auto font = font_import(to_path(path), progress);
-    counted_.emplace(font, load_character_lists(list_dir_));
-  } catch (const std::exception& error) {
-    // An exception must not leave a Qt event handler, and the name of a font
-    // that was not counted must not stand beside the counts of another; nor
-    // are missing characters offered beside counts that are not this font's.
+  // An exception must not leave a Qt event handler, and the name of a font
+  // that was not counted must not stand beside the counts of another; nor
+  // are missing characters offered beside counts that are not this font's.
+  const auto fail = [&](const QString& why, const std::exception& error) {
     counted_.reset();
     offer_missing(false);
     font_name_->setText(texts_.no_font);
-    seams_.warn(texts_.error_title, texts_.not_counted + QString::fromUtf8(error.what()));
+    seams_.warn(texts_.error_title, why + QString::fromUtf8(error.what()));
+  };
+  std::optional<font_char_list> font;
+  try {
+    font = font_import(to_path(path), progress);
+  } catch (const std::exception& error) {
+    fail(texts_.not_counted, error);
+    return;
+  }
+  // A list that cannot be read is no fault of the font, and the user needs
+  // to know where the lists were looked for.
+  std::optional<character_lists> lists;
+  try {
+    lists = load_character_lists(list_dir_);
+  } catch (const std::exception& error) {
+    fail(texts_.lists_not_read.arg(list_folder_text()), error);
+    return;
+  }
+  try {
+    counted_.emplace(*font, std::move(*lists));
+  } catch (const std::exception& error) {
+    fail(texts_.not_counted, error);
     return;
   }
   const coverage& counts = counted_->counts();
@@ -101,6 +121,12 @@ void count_window::count_file(const QString& path) {
     unicode_var_[i]->setText(QString::number(counts.unicode_char_count[i].second));
   }
   offer_missing(true);
+}
+
+QString count_window::list_folder_text() const {
+  std::error_code ec;
+  const auto folder = std::filesystem::absolute(list_dir_.empty() ? "." : list_dir_, ec);
+  return QDir::toNativeSeparators(from_utf8(path_text(ec ? list_dir_ : folder.lexically_normal())));
 }
 
 QLabel* count_window::count_label(std::string_view key) const {

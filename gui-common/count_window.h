@@ -31,6 +31,9 @@ struct open_texts {
   QString error_title;
   QString not_a_font;   // a refused file name
   QString not_counted;  // followed by the reason a count failed
+  // followed by the reason the lists could not be read; %1 is the folder
+  // they were looked for in
+  QString lists_not_read;
   missing_texts missing;
 };
 
@@ -78,6 +81,8 @@ class count_window : public QWidget {
   // The key of the set or block row that `widget` is a label of, or nothing.
   std::optional<std::string_view> row_of(const QWidget* widget) const;
   QLabel* count_label(std::string_view key) const;
+  // The folder of the character lists, whole, as the user's system writes it.
+  QString list_folder_text() const;
   void offer_missing(bool offered);
 
   open_texts texts_;

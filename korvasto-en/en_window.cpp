@@ -22,6 +22,7 @@ open_texts en_texts() {
       QStringLiteral("Error"),
       QStringLiteral("This is not a font file."),
       QStringLiteral("This font could not be counted: "),
+      QStringLiteral("The character lists could not be read (looked for in %1): "),
       {
           QStringLiteral("Missing characters…"),
           QStringLiteral("Double-click or right-click for the missing characters"),

@@ -23,6 +23,7 @@ open_texts zh_texts() {
       QStringLiteral("错误"),
       QStringLiteral("这不是一个标准字体档。"),
       QStringLiteral("无法统计此字体："),
+      QStringLiteral("无法读取字表（在 %1 中查找）："),
       {
           QStringLiteral("缺字…"),
           QStringLiteral("双击或右击查看缺字"),

@@ -64,6 +64,27 @@ void count_crafted_cmap(benchmark::State& state, bool shared) {
 BENCHMARK_CAPTURE(count_crafted_cmap, SharedSubtable, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(count_crafted_cmap, DistinctSubtables, false)->Unit(benchmark::kMillisecond);
 
+// Every member of a collection of 65,536 members (one small font), opened one
+// after another from one font_file as korvasto-cli opens them. Opened each
+// from scratch, FreeType read the whole collection header for each member:
+// 26 s.
+void count_huge_collection(benchmark::State& state) {
+  namespace t = korvasto::testing;
+  const auto font = t::fresh_directory("benchmark-collection") / "many.ttc";
+  t::write_file(
+      font, t::shared_collection(t::font_with_cmap({{3, 1, t::format4({{0x4E2D, 1}})}}), 65536));
+  const auto lists = korvasto::load_character_lists(KORVASTO_LISTS);
+  for (auto _ : state) {
+    const korvasto::font_file file(font);
+    for (long i = 0; i < file.face_count(); ++i) {
+      auto counts = korvasto::count_char(file.face(i), lists);
+      benchmark::DoNotOptimize(counts);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * 65536);
+}
+BENCHMARK(count_huge_collection)->Unit(benchmark::kMillisecond);
+
 // Every face of the CJK fonts of Debian's fonts-noto-cjk, fonts-babelstone-han,
 // fonts-hanazono, fonts-lxgw-wenkai and fonts-cns11643-sung, as korvasto-cli
 // counts them in one call, lists read once; the time is per call, items are
@@ -92,10 +113,10 @@ void count_all_cjk_fonts(benchmark::State& state) {
   const auto lists = korvasto::load_character_lists(KORVASTO_LISTS);
   for (auto _ : state) {
     for (const auto& font : fonts) {
-      const auto first = korvasto::font_import_face(font, 0);
+      const korvasto::font_file file(font);
+      const auto first = file.face(0);
       for (long i = 0; i < first.face_count(); ++i) {
-        auto counts =
-            korvasto::count_char(i == 0 ? first : korvasto::font_import_face(font, i), lists);
+        auto counts = korvasto::count_char(i == 0 ? first : file.face(i), lists);
         benchmark::DoNotOptimize(counts);
         ++faces;
       }

@@ -52,7 +52,8 @@ TEST(Cli, PrintsEveryRowInCatalogueOrder) {
   ASSERT_EQ(rows.size(), 30u);
   EXPECT_EQ(rows[0], "font.ttf: Alpha Regular");
   EXPECT_EQ(rows[1].rfind("GB/T 2312 ", 0), 0u);
-  EXPECT_NE(rows[1].find(" 2 /  6763  ░░░░░░░░░░░░░░░░░░░░   0.0%"), std::string::npos) << rows[1];
+  // Both of the list's two entries are mapped: nothing of it is missing.
+  EXPECT_NE(rows[1].find(" 2 /  6763  ████████████████████ 100.0%"), std::string::npos) << rows[1];
   EXPECT_NE(rows[4].find(" 3 / 27581"), std::string::npos) << rows[4];
   EXPECT_EQ(rows[10].rfind("香港增补字符集 ", 0), 0u);
   EXPECT_EQ(rows[11].rfind("GB 18030-2022 Level 1 ", 0), 0u);
@@ -65,22 +66,22 @@ TEST(Cli, PrintsEveryRowInCatalogueOrder) {
   // Each list holds two characters: every set with a list is named, and level
   // 2, which holds level 1 and the two of 通用规范汉字表. Level 3 takes in the
   // 196 that level 2 has beyond level 1 with Extensions B to F.
-  EXPECT_EQ(rows[29].rfind("Note: percentages are of the catalogue's sizes. Entries that can "
-                           "count: GB/T 2312 2, GB/T 12345 2, GBK 2, 通用规范汉字表 2, ",
+  EXPECT_EQ(rows[29].rfind("Note: bars and percentages are of the entries that can count: "
+                           "GB/T 2312 2, GB/T 12345 2, GBK 2, 通用规范汉字表 2, ",
                            0),
             0u)
       << rows[29];
   EXPECT_TRUE(rows[29].ends_with(", 香港增补字符集 2, GB 18030-2022 Level 2 27570.")) << rows[29];
 
   // Every code point of the Kangxi range, 10 of them unassigned: the row keeps
-  // the real count, a full bar and the real percentage.
+  // the real count; bar and percentage are of the 214 entries, all mapped.
   testing::code_map kangxi;
   for (std::uint32_t code = 0x2F00; code <= 0x2FDF; ++code) kangxi.push_back({code, 1});
   testing::write_file(dir / "kangxi.ttf",
                       testing::font_with_cmap({{3, 1, testing::format4(kangxi)}}));
   const auto above = lines_of(run_cli(dir, {"kangxi.ttf"}).out);
   ASSERT_EQ(above.size(), 30u);
-  EXPECT_TRUE(above[14].ends_with("   224 /   214  ████████████████████ 104.6%")) << above[14];
+  EXPECT_TRUE(above[14].ends_with("   224 /   214  ████████████████████ 100.0%")) << above[14];
 }
 
 TEST(Cli, JsonIsOneObjectOnOneLine) {
@@ -302,6 +303,9 @@ TEST(Cli, FailuresAreOneLineNamingTheFile) {
       {{}, 2, "korvasto-cli: "},
       {{"--bogus", "font.ttf"}, 2, "korvasto-cli: unknown option --bogus\nusage: "},
       {{"--lists"}, 2, "korvasto-cli: --lists needs a directory\n"},
+      {{"--lists", "", "font.ttf"},
+       2,
+       "korvasto-cli: --lists needs a directory, not an empty name\n"},
       {{"--index", "x", "font.ttf"}, 2, "korvasto-cli: --index needs a face number"},
       {{"--json", "--csv", "font.ttf"}, 2, "korvasto-cli: give --json or --csv, not both"},
       {{"--json", "--missing", "gbk", "font.ttf"}, 2, "korvasto-cli: --missing prints text"},
@@ -315,6 +319,11 @@ TEST(Cli, FailuresAreOneLineNamingTheFile) {
        1,
        "korvasto-cli: no\\x1b]0;x\\x07\\xc2\\x9b.ttf: cannot open: "},
       {{"--index", "2", "pair.ttc"}, 1, "korvasto-cli: pair.ttc: has no face 2 (it holds 2)"},
+      // Nor do bidirectional controls reorder what the terminal shows.
+      {{"\xE2\x80\xAE"
+        "ftt.ttf\xE2\x80\xA8"},
+       1,
+       "korvasto-cli: \\u202Eftt.ttf\\u2028: cannot open: "},
   };
   for (const auto& c : cases) {
     const auto result = run_cli(dir, c.args);
@@ -328,7 +337,8 @@ TEST(Cli, FailuresAreOneLineNamingTheFile) {
   }
 }
 
-// Only the text heading is escaped; JSON and CSV carry the name byte for byte.
+// Only the text heading is escaped; JSON and CSV carry the name as UTF-8,
+// each byte that is not UTF-8 as U+FFFD.
 TEST(Cli, TextEscapesControlCharactersInTheHeading) {
 #ifdef _WIN32
   GTEST_SKIP() << "file names cannot hold control characters here";
@@ -345,7 +355,8 @@ TEST(Cli, TextEscapesControlCharactersInTheHeading) {
   const auto json = run_cli(dir, {"--json", name}).out;
   EXPECT_EQ(json.rfind("{\"font\": \"a\\u001b[2Jb\\u000ac\xEF\xBF\xBD.ttf\"", 0), 0u) << json;
   EXPECT_TRUE(json.ends_with("\"name\": \"Al\\u001b[31mpha Regular\"}\n")) << json;
-  EXPECT_NE(run_cli(dir, {"--csv", name}).out.find("\n\"" + name + "\",0,Al\x1b[31mpha Regular,"),
+  EXPECT_NE(run_cli(dir, {"--csv", name})
+                .out.find("\n\"a\x1b[2Jb\nc\xEF\xBF\xBD.ttf\",0,Al\x1b[31mpha Regular,"),
             std::string::npos);
 #endif
 }
@@ -357,8 +368,33 @@ TEST(TextReport, NotesOnlyTheSetsWhoseEntriesDifferFromTheirSize) {
   EXPECT_EQ(lines_of(cli::text_report(face)).size(), 1 + set_row_total + block_row_total);
   face.entries.sets[position_of(cjk_count, "big5")].second = 13062;
   EXPECT_TRUE(cli::text_report(face).ends_with(
-      " 0.0%\nNote: percentages are of the catalogue's sizes. Entries that can count: 五大码 "
-      "13062.\n"));
+      " 0.0%\nNote: bars and percentages are of the entries that can count: 五大码 13062.\n"));
+}
+
+// A count that reaches the size while entries are missing reads below 100%:
+// big5 at 13058 of its 13062 entries, "basic" at 20989 with three of them
+// code points Unicode 13.0 leaves unassigned.
+TEST(TextReport, OnlyNothingMissingReadsComplete) {
+  cli::face_result face{"font.ttf", 0, 1, "", {}, {}};
+  for (std::size_t i = 0; i < set_row_total; ++i) {
+    face.entries.sets[i] = {set_rows[i].key, set_rows[i].size};
+  }
+  for (std::size_t i = 0; i < block_row_total; ++i) {
+    face.entries.blocks[i] = {block_rows[i].key, block_rows[i].size};
+  }
+  const auto big5 = row_position(set_rows, "big5");
+  const auto basic = row_position(block_rows, "basic");
+  face.entries.sets[big5].second = 13062;
+  face.counts.cjk_char_count[big5].second = 13058;
+  face.counts.unicode_char_count[basic].second = 20989;
+  face.counts.unassigned_count[basic].second = 3;
+  face.counts.cjk_char_count[row_position(set_rows, "gb18030")].second = 20989;
+  const auto rows = lines_of(cli::text_report(face));
+  ASSERT_EQ(rows.at(1 + set_row_total + basic).rfind("CJK Unified Ideographs ", 0), 0u);
+  EXPECT_TRUE(rows.at(9).ends_with("13058 / 13058  ███████████████████░  99.9%")) << rows.at(9);
+  EXPECT_TRUE(rows.at(4).ends_with("20989 / 27581  ███████████████░░░░░  76.0%")) << rows.at(4);
+  const auto& basic_row = rows.at(1 + set_row_total + basic);
+  EXPECT_TRUE(basic_row.ends_with("20989 / 20989  ███████████████████░  99.9%")) << basic_row;
 }
 
 TEST(CoverageBar, RoundsDownSoThatOnlyNothingMissingIsFull) {

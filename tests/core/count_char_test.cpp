@@ -70,7 +70,7 @@ TEST(CountChar, EachDistinctCodeCountsOnceInItsBlockAndSets) {
 }
 
 TEST(CountChar, Gb18030IsBasicPlusExtensionAWhateverTheLists) {
-  const auto dir = make_lists("count-gb18030", "");
+  const auto dir = make_lists("count-gb18030", "中\n");
   write_file(dir / "gb18030-han.txt", "\xFF not even UTF-8");  // never read
   std::vector<char_code> codes;
   for (char_code c = 0; c < 100; ++c) codes.push_back(0x4E00 + c);
@@ -79,7 +79,7 @@ TEST(CountChar, Gb18030IsBasicPlusExtensionAWhateverTheLists) {
 }
 
 TEST(CountChar, CountsAreNotCappedAtTheCatalogueSize) {
-  const auto dir = make_lists("count-uncapped", "");
+  const auto dir = make_lists("count-uncapped", "中\n");
   std::vector<char_code> codes;
   for (char_code c = 0x4E00; c <= 0x9FFF; ++c) codes.push_back(c);
   for (char_code c = 0x3400; c <= 0x4DBF; ++c) codes.push_back(c);

@@ -36,6 +36,7 @@ window_profile zh_profile() {
   p.error_title = "错误";
   p.not_a_font = "这不是一个标准字体档。";
   p.not_counted = "无法统计此字体：";
+  p.lists_not_read = "无法读取字表（在 %1 中查找）：";
 
   p.name_cell = QPoint(3, 0);
 
@@ -93,6 +94,7 @@ window_profile en_profile() {
   p.error_title = "Error";
   p.not_a_font = "This is not a font file.";
   p.not_counted = "This font could not be counted: ";
+  p.lists_not_read = "The character lists could not be read (looked for in %1): ";
 
   p.name_cell = QPoint(0, 1);
 

@@ -45,6 +45,7 @@ struct window_profile {
   QString error_title;
   QString not_a_font;
   QString not_counted;
+  QString lists_not_read;                     // %1: the folder
   QPoint name_cell;                           // (column, row) of the file-name label
   std::vector<cell> cells;                    // every widget of the grid
   std::map<std::string, QPoint> count_cells;  // set or block key -> (column, row) of its count

@@ -112,6 +112,9 @@ class window_test : public QObject {
     write_lists(to_path(lists_.path()));
     write_lists(to_path(bad_lists_.path()));
     write_file(to_path(bad_lists_.filePath("big5-han.txt")), std::string("\xE4\xB8\n"));
+    QVERIFY(idle_lists_.isValid());
+    write_lists(to_path(idle_lists_.path()));
+    write_file(to_path(idle_lists_.filePath("gb2312-han.txt")), std::string("中 \n"));
     write_file(to_path(font_path("empty.ttf")), std::string());
     std::filesystem::create_directory(to_path(font_path("folder.ttf")));
     // The second subtable points past the table: the error comes only when the
@@ -288,6 +291,9 @@ class window_test : public QObject {
     QTest::newRow("list not UTF-8") << "counted.ttf"
                                     << "bad"
                                     << "big5-han.txt";
+    QTest::newRow("list that can count nothing") << "counted.ttf"
+                                                 << "idle"
+                                                 << "gb2312-han.txt: holds no entry that can count";
   }
   void failed_count() {
     QFETCH(QString, name);
@@ -296,15 +302,17 @@ class window_test : public QObject {
     open(font_path("B.ttf"));
     forget_messages();
     if (lists != "good") {
-      window_->set_list_dir(to_path(lists == "none" ? no_lists_.path() : bad_lists_.path()));
+      window_->set_list_dir(to_path(lists_dir(lists)));
     }
 
     const QString path = font_path(name);
     open(path);
     QCOMPARE(informed_, QStringList{box("Progress", "Loaded file: " + path)});
     QCOMPARE(warned_.size(), 1);
-    QVERIFY2(warned_[0].startsWith(box(p_.error_title, p_.not_counted)) &&
-                 warned_[0].contains(named_file),
+    // A list at fault is named as a list, with the folder it was looked for in.
+    const QString folder = QDir::toNativeSeparators(lists_dir(lists));
+    const QString why = lists == "good" ? p_.not_counted : p_.lists_not_read.arg(folder);
+    QVERIFY2(warned_[0].startsWith(box(p_.error_title, why)) && warned_[0].contains(named_file),
              qPrintable(warned_[0]));
     QCOMPARE(name_shown(), p_.no_font);
     QCOMPARE(counts_shown(), expected(font_b_counts));
@@ -539,6 +547,13 @@ class window_test : public QObject {
   }
 
  private:
+  QString lists_dir(const QString& kind) const {
+    if (kind == "none") return no_lists_.path();
+    if (kind == "bad") return bad_lists_.path();
+    if (kind == "idle") return idle_lists_.path();
+    return lists_.path();
+  }
+
   QGridLayout& grid() { return *qobject_cast<QGridLayout*>(window_->layout()); }
 
   static QString text_of(const QWidget* widget) {
@@ -645,6 +660,7 @@ class window_test : public QObject {
   QTemporaryDir lists_;
   QTemporaryDir no_lists_;
   QTemporaryDir bad_lists_;
+  QTemporaryDir idle_lists_;  // gb2312-han.txt holds nothing that can count
   std::unique_ptr<count_window> window_;
   QString answer_;
   std::vector<file_request> requests_;

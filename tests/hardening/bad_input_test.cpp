@@ -159,6 +159,124 @@ bytes woff_with_zeros(const bytes& font, std::size_t zeros) {
   return out;
 }
 
+// Writes bits of a brotli stream, lowest bit first.
+class bit_writer {
+ public:
+  void put(std::uint32_t value, int bits) {
+    for (int i = 0; i < bits; ++i) {
+      if (used_ == 0) out.push_back(0);
+      out.back() |= static_cast<std::uint8_t>(((value >> i) & 1) << used_);
+      used_ = (used_ + 1) % 8;
+    }
+  }
+  void to_byte() { used_ = 0; }
+  bytes out;
+
+ private:
+  int used_ = 0;
+};
+
+// `data` as a brotli stream of stored (uncompressed) meta-blocks: valid for
+// any decoder, and no encoder needed.
+bytes brotli_stored(const bytes& data) {
+  bit_writer w;
+  w.put(0, 1);  // a window of 2^16 bytes
+  for (std::size_t at = 0; at < data.size(); at += 65536) {
+    const auto size = std::min<std::size_t>(65536, data.size() - at);
+    w.put(0, 1);  // not the last meta-block
+    w.put(0, 2);  // its length in four nibbles
+    w.put(static_cast<std::uint32_t>(size - 1), 16);
+    w.put(1, 1);  // stored
+    w.to_byte();
+    w.out.insert(w.out.end(), data.begin() + static_cast<std::ptrdiff_t>(at),
+                 data.begin() + static_cast<std::ptrdiff_t>(at + size));
+  }
+  w.put(1, 1);  // the last meta-block, empty
+  w.put(1, 1);
+  return w.out;
+}
+
+void put_base128(bytes& out, std::uint32_t value) {
+  bytes digits;
+  do {
+    digits.insert(digits.begin(), static_cast<std::uint8_t>(value & 0x7F));
+    value >>= 7;
+  } while (value != 0);
+  for (std::size_t i = 0; i + 1 < digits.size(); ++i) digits[i] |= 0x80;
+  out.insert(out.end(), digits.begin(), digits.end());
+}
+
+void put_255ushort(bytes& out, std::uint16_t value) {
+  if (value < 253) {
+    out.push_back(static_cast<std::uint8_t>(value));
+    return;
+  }
+  out.push_back(253);
+  out.push_back(static_cast<std::uint8_t>(value >> 8));
+  out.push_back(static_cast<std::uint8_t>(value & 0xFF));
+}
+
+// `font` as a WOFF2 file with one more table, 'zzzz' of `zeros` zero bytes;
+// no table transformed. With `faces`, a collection of that many faces that
+// all are `font`, sharing its tables.
+bytes woff2_with_zeros(const bytes& font, std::size_t zeros, std::uint16_t faces = 0) {
+  std::vector<std::pair<std::string, bytes>> tables;
+  const std::size_t count = (font.at(4) << 8) | font.at(5);
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string tag(font.begin() + 12 + 16 * i, font.begin() + 16 + 16 * i);
+    const auto [at, length] = find_table(font, tag);
+    tables.push_back({tag, bytes(font.begin() + at, font.begin() + at + length)});
+  }
+  tables.push_back({"zzzz", bytes(zeros)});
+  // A collection's glyf and loca must follow each other in the directory.
+  const auto tag_is = [](const char* tag) {
+    return [tag](const auto& t) { return t.first == tag; };
+  };
+  const auto loca = std::find_if(tables.begin(), tables.end(), tag_is("loca"));
+  if (loca != tables.end()) {
+    auto moved = *loca;
+    tables.erase(loca);
+    tables.insert(std::find_if(tables.begin(), tables.end(), tag_is("glyf")) + 1, moved);
+  }
+  bytes directory, stream;
+  std::size_t sfnt_size = 12 + 16 * tables.size();
+  for (const auto& [tag, data] : tables) {
+    // A tag of its own (63), and no transform: version 3 for glyf and loca,
+    // 0 for the others.
+    directory.push_back(tag == "glyf" || tag == "loca" ? 0xFF : 0x3F);
+    directory.insert(directory.end(), tag.begin(), tag.end());
+    put_base128(directory, static_cast<std::uint32_t>(data.size()));
+    stream.insert(stream.end(), data.begin(), data.end());
+    sfnt_size += (data.size() + 3) & ~std::size_t{3};
+  }
+  if (faces > 0) {
+    bytes fonts(4);
+    put32(fonts, 0, 0x00010000);
+    put_255ushort(fonts, faces);
+    for (std::uint16_t i = 0; i < faces; ++i) {
+      put_255ushort(fonts, static_cast<std::uint16_t>(tables.size()));
+      fonts.resize(fonts.size() + 4);
+      put32(fonts, fonts.size() - 4, 0x00010000);
+      for (std::uint16_t t = 0; t < tables.size(); ++t) put_255ushort(fonts, t);
+    }
+    directory.insert(directory.end(), fonts.begin(), fonts.end());
+  }
+  const auto packed = brotli_stored(stream);
+  bytes out(48);
+  std::copy_n("wOF2", 4, out.begin());
+  put32(out, 4, faces > 0 ? 0x74746366 : 0x00010000);
+  out[12] = 0;
+  out[13] = static_cast<std::uint8_t>(tables.size());
+  put32(out, 16, static_cast<std::uint32_t>(sfnt_size));
+  put32(out, 20, static_cast<std::uint32_t>(packed.size()));
+  out[24] = 1;  // version 1.0
+  out.insert(out.end(), directory.begin(), directory.end());
+  out.insert(out.end(), packed.begin(), packed.end());
+  out.resize((out.size() + 3) & ~std::size_t{3});
+  put32(out, 8, static_cast<std::uint32_t>(out.size()));
+  return out;
+}
+
 // Expected counts: sets (gb18030 included) then blocks, in catalogue order.
 using counts = std::vector<std::size_t>;
 
@@ -424,6 +542,31 @@ const std::vector<bad_input> bad_inputs{
        return std::optional<std::string>("font.woff");
      },
      "", block_counts({0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 2)},
+    {"Woff2UnpackingToLittleMore",
+     [](const fs::path& dir) {
+       testing::write_file(dir / "font.woff2", woff2_with_zeros(plain_font(), 1 << 20));
+       return std::optional<std::string>("font.woff2");
+     },
+     "", block_counts({0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 2)},
+    {"Woff2UnpackingPastFreeTypesLimit",
+     // A sound file: FreeType's WOFF2 reader stops at 30 MiB and calls it a
+     // broken table.
+     [](const fs::path& dir) {
+       testing::write_file(dir / "font.woff2", woff2_with_zeros(plain_font(), 31 << 20));
+       return std::optional<std::string>("font.woff2");
+     },
+     "",
+     {},
+     "the WOFF2 file unpacks to 32"},
+    {"Woff2CollectionUnpackedOverAndOver",
+     // 600 faces, each unpacked from the whole 2 MiB stream: 1.2 GiB.
+     [](const fs::path& dir) {
+       testing::write_file(dir / "font.woff2", woff2_with_zeros(plain_font(), 2 << 20, 600));
+       return std::optional<std::string>("font.woff2");
+     },
+     "",
+     {},
+     "FreeType unpacks a WOFF2 collection whole for each face, and 600 faces of "},
     {"ListWithInvalidUtf8",
      [](const fs::path& dir) {
        testing::write_file(dir / "gbk-han.txt", std::string("中\n\xE5\x9B\n"));
@@ -432,15 +575,105 @@ const std::vector<bad_input> bad_inputs{
      "gbk-han.txt",
      {}},
     {"ListWithNulBytes",
-     // NUL is U+0000, valid UTF-8 and a character like any other: "\0" alone
-     // lies in no block, and "国\0" or "\0一" is two characters, no entry of
-     // one. Only the bare 中 counts; reading entries as C strings would count
-     // 国 and 一 too.
+     // Valid UTF-8, but no text list holds one: read as C strings, "国\0"
+     // would count as 国.
      [](const fs::path& dir) {
-       testing::write_lists(dir, std::string("\0\n国\0\n\0一\n中\n", 15));
+       testing::write_lists(dir, std::string("中\r\n国\0\n", 10));
        return write_font(dir, plain_font());
      },
-     "", block_counts({0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 1)},
+     "gb2312-han.txt",
+     {},
+     "holds a NUL byte on line 2, so it is no character list"},
+    {"ListInUtf16WithoutByteOrderMark",
+     // 中 and 国 as UTF-16LE pass for UTF-8 ("-N", then NULs).
+     [](const fs::path& dir) {
+       testing::write_file(dir / "gbk-han.txt", std::string("\x2D\x4E\x0A\x00\xFD\x56\x0A\x00", 8));
+       return write_font(dir, plain_font());
+     },
+     "gbk-han.txt",
+     {},
+     "holds a NUL byte on line 2, so it is no character list"},
+    {"EmptyList",
+     [](const fs::path& dir) {
+       testing::write_file(dir / "gb2312-han.txt", std::string());
+       return write_font(dir, plain_font());
+     },
+     "gb2312-han.txt",
+     {},
+     "holds no entry that can count"},
+    {"ListWhoseEveryLineEndsInASpace",
+     [](const fs::path& dir) {
+       testing::write_file(dir / "big5-han.txt", std::string("中 \n国 \n"));
+       return write_font(dir, plain_font());
+     },
+     "big5-han.txt",
+     {},
+     "holds no entry that can count"},
+    {"ProcessEnvironmentAsList",
+     [](const fs::path& dir) -> std::optional<std::string> {
+       std::error_code ec;
+       fs::remove(dir / "hkscs-han.txt");
+       fs::create_symlink("/proc/self/environ", dir / "hkscs-han.txt", ec);
+       if (ec || !fs::exists("/proc/self/environ")) return std::nullopt;
+       return write_font(dir, plain_font());
+     },
+     "hkscs-han.txt",
+     {}},
+    {"WoffThatIsAHole",
+     // 128 MiB on paper and a few KB on disk, claiming to unpack to 2 GiB less
+     // 4 bytes (FreeType refuses 2 GiB itself):
+     // within the bound on packing, but FreeType would allocate and zero it.
+     [](const fs::path& dir) -> std::optional<std::string> {
+       // The last table, 'zzzz', grows to fill the claim; its packed bytes
+       // run to the end of the file, all of them in the hole.
+       auto font = woff_with_zeros(plain_font(), 4096);
+       const std::uint32_t size = 128u << 20;
+       const std::size_t last = 44 + 20 * (font.at(13) - 1u);
+       put32(font, last + 8, size - get32(font, last + 4));
+       put32(font, last + 12, 0x7FFFFFFCu - (get32(font, 16) - 4096));
+       put32(font, 8, size);
+       put32(font, 16, 0x7FFFFFFCu);
+       testing::write_file(dir / "hole.woff", font);
+       std::error_code ec;
+       fs::resize_file(dir / "hole.woff", size, ec);
+       if (ec) return std::nullopt;
+       return "hole.woff";
+     },
+     "",
+     {},
+     "reading it needs more memory than the 128 MiB a font may take"},
+    {"SparseFontWithAGigabyteCmap",
+     // FreeType loads a 'cmap' whole; this one is a gigabyte of nothing.
+     [](const fs::path& dir) -> std::optional<std::string> {
+       auto font = with_cmap_last(plain_font());
+       const auto [at, length] = find_table(font, "cmap");
+       const std::size_t tables = (font.at(4) << 8) | font.at(5);
+       for (std::size_t i = 0; i < tables; ++i) {
+         if (std::equal(font.begin() + 12 + 16 * i, font.begin() + 16 + 16 * i, "cmap")) {
+           put32(font, 12 + 16 * i + 12, 1u << 30);
+         }
+       }
+       write_font(dir, font);
+       std::error_code ec;
+       fs::resize_file(dir / "font.ttf", at + (std::uintmax_t{1} << 30), ec);
+       if (ec) return std::nullopt;
+       return "font.ttf";
+     },
+     "",
+     {},
+     "reading it needs more memory than the 128 MiB a font may take"},
+    {"FileNameThatReordersTheTerminal",
+     [](const fs::path& dir) -> std::optional<std::string> {
+#ifdef _WIN32
+       (void)dir;
+       return std::nullopt;
+#else
+       testing::write_file(dir / "\xE2\x80\xAE" "ftt.ttf", std::string("no font"));
+       return "\xE2\x80\xAE" "ftt.ttf";
+#endif
+     },
+     "\\u202Eftt.ttf",
+     {}},
     {"FileNameThatControlsTheTerminal",
      // The error line shows the name's control characters and stray bytes as
      // escapes, and stays one line.
@@ -527,6 +760,65 @@ TEST_P(BadInput, FailsCleanlyOrCountsRight) {
 
 INSTANTIATE_TEST_SUITE_P(Cli, BadInput, ::testing::ValuesIn(bad_inputs),
                          [](const auto& info) { return info.param.name; });
+
+// Every member of a huge collection is counted, each for the cost of its own
+// bytes (FreeType reads the whole collection header to open any member,
+// unless it is given a header of one), and members past 65,535 too.
+TEST(BadInputCollection, AWoff2CollectionIsCountedFaceByFace) {
+  const auto dir = testing::fresh_directory("hardening-woff2-collection");
+  testing::write_lists(dir, "中\n国\n");
+  testing::write_file(dir / "three.woff2", woff2_with_zeros(plain_font(), 1024, 3));
+  const auto result = testing::run_cli(dir, {"--csv", "three.woff2"});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 4) << result.out;
+  EXPECT_NE(result.out.find("\nthree.woff2,2,"), std::string::npos) << result.out;
+}
+
+// Member 0 declares a 'cmap' of a gigabyte (a sparse file); member 1 is
+// sound, and is counted as if member 0 were not there.
+TEST(BadInputCollection, AMemberRefusedForMemoryLeavesTheOthersSound) {
+  const auto dir = testing::fresh_directory("hardening-collection-memory");
+  testing::write_lists(dir, "中\n国\n");
+  auto pair = testing::collection({plain_font(), plain_font()});
+  const std::size_t first = get32(pair, 12);
+  const std::size_t tables = (pair.at(first + 4) << 8) | pair.at(first + 5);
+  for (std::size_t i = 0; i < tables; ++i) {
+    const std::size_t record = first + 12 + 16 * i;
+    if (std::equal(pair.begin() + record, pair.begin() + record + 4, "cmap")) {
+      put32(pair, record + 8, static_cast<std::uint32_t>(pair.size()));
+      put32(pair, record + 12, 1u << 30);
+    }
+  }
+  const auto end = pair.size();
+  testing::write_file(dir / "pair.ttc", pair);
+  std::error_code ec;
+  fs::resize_file(dir / "pair.ttc", end + (std::uintmax_t{1} << 30), ec);
+  if (ec) GTEST_SKIP() << "no sparse file here";
+  const auto result = testing::run_cli(dir, {"--csv", "--keep-going", "pair.ttc"});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.err.rfind("korvasto-cli: pair.ttc, face 0: reading it needs more memory", 0), 0u)
+      << result.err;
+  EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+  EXPECT_NE(result.out.find("\npair.ttc,1,"), std::string::npos) << result.out;
+}
+
+TEST(BadInputCollection, EveryMemberOfAHugeCollectionIsCounted) {
+  const auto dir = testing::fresh_directory("hardening-huge-collection");
+  testing::write_lists(dir, "中\n国\n");
+  testing::write_file(dir / "many.ttc", testing::shared_collection(plain_font(), 20000));
+  const auto all = testing::run_cli(dir, {"--csv", "many.ttc"});
+  ASSERT_EQ(all.exit_code, 0) << all.err;
+  EXPECT_EQ(std::count(all.out.begin(), all.out.end(), '\n'), 20001);
+  EXPECT_NE(all.out.find("\nmany.ttc,19999,"), std::string::npos);
+
+  testing::write_file(dir / "past.ttc", testing::shared_collection(plain_font(), 70000));
+  const auto past = testing::run_cli(dir, {"--json", "--index", "69999", "past.ttc"});
+  ASSERT_EQ(past.exit_code, 0) << past.err;
+  EXPECT_EQ(counts_of(past.out), block_counts({0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 2));
+  const auto none = testing::run_cli(dir, {"--json", "--index", "70000", "past.ttc"});
+  EXPECT_EQ(none.exit_code, 1);
+  EXPECT_EQ(none.err, "korvasto-cli: past.ttc: has no face 70000 (it holds 70000)\n");
+}
 
 // Cutting the real font anywhere after its 'cmap' leaves the codes intact:
 // the run either counts exactly what the whole font gives or fails cleanly,

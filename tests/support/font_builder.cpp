@@ -310,6 +310,28 @@ bytes collection(const std::vector<bytes>& fonts) {
   return out;
 }
 
+bytes shared_collection(const bytes& font, std::size_t members) {
+  bytes out;
+  put32(out, 0x74746366);  // 'ttcf'
+  put32(out, 0x00010000);
+  put32(out, static_cast<std::uint32_t>(members));
+  const std::size_t start = 12 + 4 * members;
+  for (std::size_t i = 0; i < members; ++i) put32(out, static_cast<std::uint32_t>(start));
+  auto shifted = collection({font});
+  shifted.erase(shifted.begin(), shifted.begin() + 16);
+  const std::size_t tables = (shifted[4] << 8) | shifted[5];
+  for (std::size_t t = 0; t < tables; ++t) {
+    const std::size_t at = 12 + 16 * t + 8;
+    const std::uint32_t offset =
+        (shifted[at] << 24) | (shifted[at + 1] << 16) | (shifted[at + 2] << 8) | shifted[at + 3];
+    set32(shifted, at, static_cast<std::uint32_t>(offset - 16 + start));
+  }
+  out.insert(out.end(), shifted.begin(), shifted.end());
+  // FreeType takes a collection to hold at least 32 bytes a member.
+  if (out.size() < 32 * members) out.resize(32 * members);
+  return out;
+}
+
 void write_file(const std::filesystem::path& path, const bytes& data) {
   std::ofstream out(path, std::ios::binary);
   out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));

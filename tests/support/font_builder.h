@@ -68,6 +68,10 @@ bytes woff(const bytes& font);
 // A collection ('ttcf') of the given fonts, in order.
 bytes collection(const std::vector<bytes>& fonts);
 
+// A collection of `members` members that all are one copy of `font`, padded
+// to the 32 bytes a member that FreeType asks of a collection.
+bytes shared_collection(const bytes& font, std::size_t members);
+
 void write_file(const std::filesystem::path& path, const bytes& data);
 void write_file(const std::filesystem::path& path, const std::string& text);
 
