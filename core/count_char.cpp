@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "core/code_bits.h"
 #include "core/list_file.h"
 #include "core/utf8.h"
 
@@ -98,17 +99,19 @@ coverage count_char(const code_source& char_list, const character_lists& cjk_dic
   for (std::size_t i = 0; i < set_total; ++i) result.cjk_char_count[i] = {cjk_count[i].first, 0};
 
   // Codes outside every block change no count, so only block codes need
-  // remembering.
-  std::vector<bool> lines_seen(last_block_code + 1);
-  char_list([&](char_code code) {
-    const auto block = block_of(code);
-    if (block == no_block || lines_seen[code]) return;
-    lines_seen[code] = true;
-    ++result.unicode_char_count[block].second;
-    for (auto bits = cjk_dict.sets_holding(code); bits != 0; bits &= bits - 1) {
-      ++result.cjk_char_count[std::countr_zero(bits)].second;
-    }
-  });
+  // remembering; a run is marked a word at a time, and each block is counted
+  // once at the end.
+  code_bits lines_seen;
+  char_list([&](code_run run) { lines_seen.set(run.first, run.last); });
+  for (std::size_t b = 0; b < block_total; ++b) {
+    const auto& range = unicode_range[b];
+    result.unicode_char_count[b].second = lines_seen.count(range.first, range.last);
+    lines_seen.for_each(range.first, range.last, [&](char_code code) {
+      for (auto bits = cjk_dict.sets_holding(code); bits != 0; bits &= bits - 1) {
+        ++result.cjk_char_count[std::countr_zero(bits)].second;
+      }
+    });
+  }
 
   for (const auto block : gb18030_blocks) {
     result.cjk_char_count[gb18030].second += *lookup(result.unicode_char_count, block);

@@ -22,7 +22,8 @@ struct cmap_entry {
   std::optional<std::size_t> shares = std::nullopt;
 };
 
-// Code -> glyph pairs; codes ascending.
+// Code -> glyph pairs; codes ascending (format4 stores its segments in the
+// order given, so a test can store them out of order).
 using code_map = std::vector<std::pair<std::uint32_t, std::uint16_t>>;
 
 struct group {
