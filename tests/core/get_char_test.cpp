@@ -125,6 +125,20 @@ INSTANTIATE_TEST_SUITE_P(
                        {3, 10, testing::format12({{0x4E00, 0x4E03, 1}})},
                        {0, 4, testing::format12({{0x4DFF, 0x4E04, 1}})}},
                       {0x4E00, 0x4E02, 0x4E01, 0x4E00, 0x4E01, 0x4E02, 0x4E03, 0x4DFF, 0x4E04}},
+        // Each format by its own rules; glyph 0 and glyphs past the font's 64
+        // map nothing.
+        subtable_case{
+            "Format2",
+            {{0, 3,
+              testing::format2({{0x41, 1}, {0x4E00, 2}, {0x4E2D, 3}, {0x4E2E, 0}, {0x5000, 64}})}},
+            {0x41, 0x4E00, 0x4E2D}},
+        subtable_case{
+            "Format6", {{3, 1, testing::format6(0x4E00, {1, 0, 2, 100})}}, {0x4E00, 0x4E02}},
+        subtable_case{"Format8",
+                      {{3, 10, testing::format8({{0x4E00, 0x4E02, 1}, {0x20000, 0x20001, 63}})}},
+                      {0x4E00, 0x4E01, 0x4E02, 0x20000}},
+        subtable_case{
+            "Format10", {{3, 10, testing::format10(0x20000, {1, 0, 3})}}, {0x20000, 0x20002}},
         subtable_case{"MissingGlyphIsNotACode",
                       {{3, 1, testing::format4({{0x4E00, 0}, {0x4E01, 1}})}},
                       {0x4E01}},
