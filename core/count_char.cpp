@@ -64,24 +64,25 @@ std::optional<std::string_view> uni_range_check(char_code code) {
 
 std::string list_file_name(std::string_view set_key) { return std::string(set_key) + "-han.txt"; }
 
-void character_lists::add(std::size_t set, char_code code) {
-  // Entries outside the blocks are never counted, so they are not kept: what
-  // the table holds is exactly what can count.
-  if (block_of(code) == no_block) return;
-  const auto bit = static_cast<set_bits>(1u << set);
-  if (sets_of_[code] & bit) return;
-  sets_of_[code] |= bit;
-  ++entries_[set];
-}
-
 character_lists load_character_lists(const std::filesystem::path& list_dir) {
   character_lists cjk_dict;
   for (const auto key : list_keys) {
     const auto set = position_of(cjk_count, key);
+    const auto bit = static_cast<set_bits>(1u << set);
+    auto& entries = cjk_dict.entries_[set];
+    // Inlined into the scan, which hands over some 77,000 entries a start.
     scan_list_file(list_dir / list_file_name(key), longest_character,
                    [&](std::string_view entry, bool whole) {
                      if (!whole) return;
-                     if (const auto code = single_code_point(entry)) cjk_dict.add(set, *code);
+                     const auto code = single_code_point(entry);
+                     // Entries outside the blocks are never counted, so they
+                     // are not kept: what the table holds is exactly what can
+                     // count.
+                     if (!code || block_of(*code) == no_block) return;
+                     auto& sets = cjk_dict.sets_of_[*code];
+                     if (sets & bit) return;
+                     sets |= bit;
+                     ++entries;
                    });
   }
   return cjk_dict;

@@ -63,7 +63,6 @@ class character_lists {
  private:
   friend character_lists load_character_lists(const std::filesystem::path& list_dir);
   character_lists() : sets_of_(last_block_code + 1) {}
-  void add(std::size_t set, char_code code);
 
   std::vector<std::uint16_t> sets_of_;
   std::array<std::size_t, set_total> entries_{};

@@ -24,21 +24,10 @@
 #include "core/freetype_error.h"
 #include "core/freetype_handle.h"
 #include "core/input_file.h"
+#include "core/mapped_file.h"
 
 namespace korvasto {
 namespace {
-
-// FreeType reads the font through this instead of opening it by name: a name
-// outside the ANSI code page cannot be opened by a narrow path on Windows,
-// and only the tables FreeType asks for are read, not the whole file.
-unsigned long read_font_bytes(FT_Stream stream, unsigned long offset, unsigned char* buffer,
-                              unsigned long count) {
-  auto* file = static_cast<std::FILE*>(stream->descriptor.pointer);
-  const bool moved = seek_to(file, offset);
-  if (count == 0) return moved ? 0 : 1;  // A seek: zero means success.
-  if (!moved) return 0;
-  return static_cast<unsigned long>(std::fread(buffer, 1, count, file));
-}
 
 // FreeType unpacks a whole WOFF file into one buffer, tables that are never
 // read included, sized by the header's totalSfntSize. zlib packs up to about
@@ -67,7 +56,10 @@ struct open_font {
   // name it.
   std::optional<long> member;
   input_file file;
-  FT_StreamRec stream{};
+  // FreeType reads the font from here rather than opening it by name: a name
+  // outside the ANSI code page cannot be opened by a narrow path on Windows,
+  // and a map costs no seek and no read call for each table.
+  mapped_file map;
   freetype_library library;
   freetype_face face;  // Goes before the library and the file.
   // The raw 'cmap' table, its records in stored order, and which of them
@@ -87,13 +79,11 @@ namespace {
 FT_Open_Args open_stream(open_font& font) {
   font.file = open_input(font.path);
   const auto size = file_size(font.file.get(), font.path);
-  if (size > std::numeric_limits<unsigned long>::max()) {
+  if (size > static_cast<std::uint64_t>(std::numeric_limits<FT_Long>::max())) {
     throw file_error(font.path, "the file is too large to be a font");
   }
   check_woff_size(font.file.get(), size, font.path);
-  font.stream.size = static_cast<unsigned long>(size);
-  font.stream.descriptor.pointer = font.file.get();
-  font.stream.read = read_font_bytes;
+  font.map = mapped_file(font.file, size, font.path);
 
   FT_Library library = nullptr;
   if (const auto error = FT_Init_FreeType(&library)) {
@@ -102,8 +92,9 @@ FT_Open_Args open_stream(open_font& font) {
   font.library.reset(library);
 
   FT_Open_Args args{};
-  args.flags = FT_OPEN_STREAM;
-  args.stream = &font.stream;
+  args.flags = FT_OPEN_MEMORY;
+  args.memory_base = font.map.bytes().data();
+  args.memory_size = static_cast<FT_Long>(font.map.bytes().size());
   return args;
 }
 
@@ -127,7 +118,7 @@ std::optional<long> count_faces(open_font& font, FT_Open_Args& args, FT_Error& e
   }
   std::uint32_t count = 0;
   for (std::size_t i = 8; i < 12; ++i) count = (count << 8) | header[i];
-  if (count == 0 || count > font.stream.size / 32) return std::nullopt;
+  if (count == 0 || count > font.map.bytes().size() / 32) return std::nullopt;
   return static_cast<long>(count);
 }
 

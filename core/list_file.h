@@ -126,6 +126,25 @@ class basic_list_scanner {
     };
     while (p < to) {
       const auto byte = byte_at(p);
+      // Nearly every line of a list is one character and an LF: such a line
+      // is checked and handed over in one step, not byte by byte. Anything
+      // else takes the general way below.
+      if (p == entry_start && !held && left == 0 && to - p >= 5 && byte != '\n' && byte != '\r') {
+        const auto lead = detail::lead_of[byte];
+        const auto n = lead.continuation;
+        if (n >= 0 && p[n + 1] == '\n' &&
+            (n == 0 || (byte_at(p + 1) >= lead.low && byte_at(p + 1) <= lead.high)) &&
+            (n < 2 || (byte_at(p + 2) & 0xC0) == 0x80) &&
+            (n < 3 || (byte_at(p + 3) & 0xC0) == 0x80)) {
+          const auto size = static_cast<std::size_t>(n) + 1;
+          sink_(std::string_view(p, std::min(size, limit)), size <= limit);
+          ++line;
+          after_cr = false;
+          p += size + 1;
+          entry_start = p;
+          continue;
+        }
+      }
       if (left > 0) {
         // The rest of a character cut by the end of a feed.
         if (byte < low || byte > high) return error_at(p);
