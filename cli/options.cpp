@@ -18,6 +18,15 @@ long parse_index(const std::string& text) {
   return value;
 }
 
+unsigned parse_jobs(const std::string& text) {
+  unsigned value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value == 0 || value > 1024) {
+    throw usage_error("--jobs needs a number of files to count at a time (1 to 1024), not " + text);
+  }
+  return value;
+}
+
 void add_key_line(std::string& text, std::string_view key, std::string_view name) {
   text += "    ";
   text += key;
@@ -53,6 +62,8 @@ std::string usage_text() {
          "                 face given does not map, one per line (not with --json\n"
          "                 or --csv)\n"
          "  --keep-going   report a file that cannot be read and go on with the rest\n"
+         "  --jobs N       count N files at a time (default: one for each core); the\n"
+         "                 output is the same, in the order of the files\n"
          "  --help         show this help\n"
          "  --version      show the version\n";
 }
@@ -105,6 +116,8 @@ options parse_options(std::span<const std::string> args) {
         throw usage_error("unknown key " + *result.missing + " for --missing; the keys are " +
                           coverage_keys());
       }
+    } else if (arg == "--jobs") {
+      result.jobs = parse_jobs(value_of(i, "a number of files to count at a time"));
     } else if (arg == "--keep-going") {
       result.keep_going = true;
     } else {

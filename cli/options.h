@@ -18,6 +18,8 @@ struct options {
   std::optional<long> index;           // One member of each collection; nothing: every member.
   std::optional<std::string> missing;  // List what this set or block lacks.
   bool keep_going = false;
+  // Files counted at a time; nothing: as many as the machine has cores.
+  std::optional<unsigned> jobs;
   bool help = false;
   bool version = false;
   std::vector<std::filesystem::path> fonts;
