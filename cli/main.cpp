@@ -1,6 +1,8 @@
 // korvasto-cli: the coverage of fonts, counted with the same core as the
 // windows, for batch work and for checking the core on real fonts.
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <functional>
 #include <optional>
@@ -84,6 +86,20 @@ void print_face(const cli::face_result& face, cli::output_form form, bool& print
   printed = true;
 }
 
+// The font being counted on this thread. It stays open once its file is done,
+// until the next file starts, so that the run can end without closing the
+// last one: see end_run.
+thread_local std::optional<font_char_list> open_face;
+
+// Ends the process once everything is written. The system frees a process's
+// memory at once; freeing the lists and the last font piece by piece first
+// would only cost time.
+[[noreturn]] void end_run(cli::progress_line& progress, int status) {
+  progress.clear();
+  std::fflush(nullptr);
+  std::_Exit(status);
+}
+
 // Prints each face of one file as soon as it is counted, and opens the next
 // only then: a collection of any size needs the memory of one member. A
 // member that fails goes to `member_failed` and the next one is read, when
@@ -91,7 +107,8 @@ void print_face(const cli::face_result& face, cli::output_form form, bool& print
 void report_file(const std::filesystem::path& font, const cli::options& opts,
                  const character_lists& lists, const catalogue_entries& entries, bool& printed,
                  const std::function<void(const std::exception&)>& member_failed) {
-  std::optional<font_char_list> face;
+  auto& face = open_face;
+  face.reset();
   long faces = 1;
   try {
     face = font_import_face(font, opts.index.value_or(0));
@@ -212,7 +229,7 @@ int run(const cli::options& opts) {
     int status = 0;
     run_jobs(opts, jobs, lists, entries, progress, printed, report_failure, status);
     cli::flush_out();
-    return status != 0 || failed ? 1 : 0;
+    end_run(progress, status != 0 || failed ? 1 : 0);
   }
   for (std::size_t i = 0; i < opts.fonts.size(); ++i) {
     const auto& font = opts.fonts[i];
@@ -226,11 +243,11 @@ int run(const cli::options& opts) {
       throw;
     } catch (const std::exception& e) {
       report_failure(e);
-      if (!opts.keep_going) return 1;
+      if (!opts.keep_going) end_run(progress, 1);
     }
   }
   cli::flush_out();
-  return failed ? 1 : 0;
+  end_run(progress, failed ? 1 : 0);
 }
 
 int cli_main(const std::vector<std::string>& args) {
