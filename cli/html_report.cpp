@@ -48,10 +48,11 @@ std::vector<row> report_rows() {
 }
 
 // A face's counts, or the entries that can count, in the order of `report_rows`.
-std::vector<std::size_t> row_counts(const coverage& counts) {
+std::vector<std::size_t> row_counts(const count_table<set_row_total>& sets,
+                                    const count_table<block_row_total>& blocks) {
   std::vector<std::size_t> out;
-  for (const auto& [key, count] : counts.cjk_char_count) out.push_back(count);
-  for (const auto& [key, count] : counts.unicode_char_count) out.push_back(count);
+  for (const auto& [key, count] : sets) out.push_back(count);
+  for (const auto& [key, count] : blocks) out.push_back(count);
   return out;
 }
 
@@ -151,13 +152,15 @@ void add_cell(std::string& out, std::size_t f, std::size_t r, std::size_t count,
 void add_matrix(std::string& out, const std::vector<row>& rows,
                 const std::vector<html_face>& faces) {
   std::vector<std::vector<std::size_t>> counts;
-  for (const auto& face : faces) counts.push_back(row_counts(face.result.counts));
+  for (const auto& face : faces)
+    counts.push_back(
+        row_counts(face.result.counts.cjk_char_count, face.result.counts.unicode_char_count));
   // The lists are the same for every face of a run; with no face, no row
   // has entries to name.
   std::vector<std::size_t> entries;
   for (const auto& r : rows) entries.push_back(r.size);
   if (!faces.empty())
-    entries = row_counts({faces.front().result.entries.sets, faces.front().result.entries.blocks});
+    entries = row_counts(faces.front().result.entries.sets, faces.front().result.entries.blocks);
   out += "<div class=\"matrix-scroll\">\n<table id=\"matrix\">\n";
   add_face_heads(out, faces);
   out += "<tbody>\n";

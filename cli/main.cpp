@@ -1,15 +1,21 @@
 // korvasto-cli: the coverage of fonts, counted with the same core as the
 // windows, for batch work and for checking the core on real fonts.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "cli/font_sources.h"
 #include "cli/html_report.h"
 #include "cli/list_folder.h"
 #include "cli/options.h"
+#include "cli/ordered_jobs.h"
 #include "cli/output.h"
 #include "cli/report.h"
 #include "cli/terminal_text.h"
@@ -24,7 +30,24 @@ using namespace korvasto;
 
 constexpr const char* version_text = "korvasto-cli " KORVASTO_VERSION "\n";
 
-void emit(const std::string& text) { cli::write_out(text); }
+// What one file would write, kept while it is counted on a thread of its
+// own and written later in the order of the files: the faces' reports, the
+// text of --missing and the members that failed, in the order they came, and
+// how the file ended.
+struct file_output {
+  enum class kind { face, text, member_failed, failed, usage_failed, fatal };
+  std::vector<std::pair<kind, std::string>> events;
+};
+// Set on a thread that counts a file for --jobs.
+thread_local file_output* recording = nullptr;
+
+void emit(const std::string& text) {
+  if (recording) {
+    recording->events.emplace_back(file_output::kind::text, text);
+    return;
+  }
+  cli::write_out(text);
+}
 
 // One line "korvasto-cli: <message>" on stderr. The message may hold a file
 // name or an argument, so it is made safe for the terminal first.
@@ -37,7 +60,20 @@ class usage_failure : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+void print_report(const std::string& report, cli::output_form form, bool& printed) {
+  emit((printed && form == cli::output_form::text ? "\n" : "") + report);
+  printed = true;
+}
+
 void print_face(const cli::face_result& face, cli::output_form form, bool& printed) {
+  if (recording) {
+    // The blank line between text reports depends on the files before.
+    recording->events.emplace_back(file_output::kind::face,
+                                   form == cli::output_form::text   ? cli::text_report(face)
+                                   : form == cli::output_form::json ? cli::json_report(face)
+                                                                    : cli::csv_row(face));
+    return;
+  }
   switch (form) {
     case cli::output_form::text:
       emit((printed ? "\n" : "") + cli::text_report(face));
@@ -50,6 +86,20 @@ void print_face(const cli::face_result& face, cli::output_form form, bool& print
       break;
   }
   printed = true;
+}
+
+// The font being counted on this thread. It stays open once its file is done,
+// until the next file starts, so that the run can end without closing the
+// last one: see end_run.
+thread_local std::optional<font_char_list> open_face;
+
+// Ends the process once everything is written. The system frees a process's
+// memory at once; freeing the lists and the last font piece by piece first
+// would only cost time.
+[[noreturn]] void end_run(cli::progress_line& progress, int status) {
+  progress.clear();
+  std::fflush(nullptr);
+  std::_Exit(status);
 }
 
 // Prints each face of one file as soon as it is counted, and opens the next
@@ -65,8 +115,9 @@ void report_file(const cli::font_source& source, const cli::options& opts,
   const auto& font = source.path;
   if (source.unreadable) throw file_error(font, *source.unreadable);
   const auto one_face = source.face ? source.face : opts.index;
+  auto& face = open_face;
+  face.reset();
   const font_file file(font);
-  std::optional<font_char_list> face;
   long faces = 1;
   try {
     face = file.face(one_face.value_or(0));
@@ -117,6 +168,72 @@ void report_file(const cli::font_source& source, const cli::options& opts,
   }
 }
 
+// Counts one file on this thread for --jobs, keeping what it writes.
+file_output record_file(const cli::font_source& font, const cli::options& opts,
+                        const character_lists& lists, const catalogue_entries& entries) {
+  file_output out;
+  recording = &out;
+  bool printed = false;
+  std::vector<cli::html_face> no_page;  // --html counts one file at a time.
+  try {
+    report_file(
+        font, opts, lists, entries, printed,
+        [&](const std::exception& e) {
+          out.events.emplace_back(file_output::kind::member_failed, e.what());
+        },
+        no_page);
+  } catch (const usage_failure& e) {
+    out.events.emplace_back(file_output::kind::usage_failed, e.what());
+  } catch (const file_error& e) {
+    out.events.emplace_back(file_output::kind::failed, e.what());
+  } catch (const std::exception& e) {
+    // No fault of this font: it ends the run, --keep-going or not.
+    out.events.emplace_back(file_output::kind::fatal, e.what());
+  }
+  recording = nullptr;
+  return out;
+}
+
+// Counts the files on `jobs` threads and writes what each would have
+// written, in the order of the files: the same bytes as one at a time.
+void run_jobs(const std::vector<cli::font_source>& fonts, const cli::options& opts, unsigned jobs,
+              const character_lists& lists, const catalogue_entries& entries,
+              cli::progress_line& progress, bool& printed,
+              const std::function<void(const std::exception&)>& report_failure, int& status) {
+  cli::run_ordered_jobs<file_output>(
+      fonts.size(), jobs,
+      [&](std::size_t i) { return record_file(fonts[i], opts, lists, entries); },
+      [&](std::size_t i, file_output& out) {
+        progress.show(i + 1, fonts.size(), cli::terminal_text(path_text(fonts[i].path)));
+        for (const auto& [kind, text] : out.events) {
+          switch (kind) {
+            case file_output::kind::face:
+              print_report(text, opts.form, printed);
+              break;
+            case file_output::kind::text:
+              emit(text);
+              break;
+            case file_output::kind::member_failed:
+              report_failure(std::runtime_error(text));
+              break;
+            case file_output::kind::usage_failed:
+              throw usage_failure(text);
+            case file_output::kind::fatal:
+              throw std::runtime_error(text);
+            case file_output::kind::failed:
+              report_failure(std::runtime_error(text));
+              if (!opts.keep_going) {
+                status = 1;
+                return false;
+              }
+              break;
+          }
+        }
+        cli::flush_out();
+        return true;
+      });
+}
+
 int run(const cli::options& opts) {
   // Read once for the whole run.
   const auto lists = cli::load_lists(cli::find_list_folder(opts.lists));
@@ -137,6 +254,13 @@ int run(const cli::options& opts) {
     print_error(e.what());
     failed = true;
   };
+  const unsigned jobs = opts.jobs.value_or(std::max(1u, std::thread::hardware_concurrency()));
+  if (jobs > 1 && fonts.size() > 1 && opts.html.empty()) {
+    int status = 0;
+    run_jobs(fonts, opts, jobs, lists, entries, progress, printed, report_failure, status);
+    cli::flush_out();
+    end_run(progress, status != 0 || failed ? 1 : 0);
+  }
   for (std::size_t i = 0; i < fonts.size(); ++i) {
     const auto& font = fonts[i];
     progress.show(i + 1, fonts.size(), cli::terminal_text(path_text(font.path)));
@@ -152,13 +276,13 @@ int run(const cli::options& opts) {
       // fault of the program) is no fault of this font, so it ends the run
       // whatever --keep-going says, through cli_main's message.
       report_failure(e);
-      if (!opts.keep_going) return 1;
+      if (!opts.keep_going) end_run(progress, 1);
     }
   }
   cli::flush_out();
   // Only once every face is in, and not at all when none is.
   if (!opts.html.empty() && !page.empty()) cli::write_html_report(opts.html, page);
-  return failed ? 1 : 0;
+  end_run(progress, failed ? 1 : 0);
 }
 
 int cli_main(const std::vector<std::string>& args) {

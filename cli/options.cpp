@@ -18,6 +18,15 @@ long parse_index(const std::string& text) {
   return value;
 }
 
+unsigned parse_jobs(const std::string& text) {
+  unsigned value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value == 0 || value > 1024) {
+    throw usage_error("--jobs needs a number of files to count at a time (1 to 1024), not " + text);
+  }
+  return value;
+}
+
 void add_key_line(std::string& text, std::string_view key, std::string_view name) {
   text += "    ";
   text += key;
@@ -63,6 +72,8 @@ std::string usage_text() {
          "                 with each row's missing characters (not with --json,\n"
          "                 --csv or --missing)\n"
          "  --keep-going   report a file that cannot be read and go on with the rest\n"
+         "  --jobs N       count N files at a time (default: one for each core); the\n"
+         "                 output is the same, in the order of the files\n"
          "  --help         show this help\n"
          "  --version      show the version\n";
 }
@@ -125,6 +136,8 @@ options parse_options(std::span<const std::string> args) {
       result.families.push_back(value_of(i, "a family name"));
     } else if (arg == "--installed") {
       result.installed = true;
+    } else if (arg == "--jobs") {
+      result.jobs = parse_jobs(value_of(i, "a number of files to count at a time"));
     } else if (arg == "--keep-going") {
       result.keep_going = true;
     } else {

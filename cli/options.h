@@ -19,6 +19,8 @@ struct options {
   std::optional<std::string> missing;  // List what this set or block lacks.
   std::filesystem::path html;          // Write the HTML report here; empty: none.
   bool keep_going = false;
+  // Files counted at a time; nothing: as many as the machine has cores.
+  std::optional<unsigned> jobs;
   bool help = false;
   bool version = false;
   std::vector<std::filesystem::path> fonts;  // Files and folders, as given.

@@ -63,16 +63,10 @@ std::string describe_subtable(std::size_t position, const cmap_record& record) {
   return text + ")";
 }
 
-bool is_legacy_cjk_encoding(const cmap_record& record) {
-  switch (record.platform) {
-    case 3:
-      return record.encoding >= 2 && record.encoding <= 6;
-    case 1:
-      return record.encoding == 1 || record.encoding == 2 || record.encoding == 3 ||
-             record.encoding == 25;
-    default:
-      return false;
-  }
+bool holds_unicode(const cmap_record& record) {
+  return record.platform == 0 ||
+         (record.platform == 3 &&
+          (record.encoding == 0 || record.encoding == 1 || record.encoding == 10));
 }
 
 }  // namespace korvasto

@@ -32,9 +32,12 @@ std::vector<cmap_record> read_cmap_records(const table_reader& table);
 // "subtable 3 (platform 3, encoding 1, format 4)", counted from 1.
 std::string describe_subtable(std::size_t position, const cmap_record& record);
 
-// Subtables whose codes are byte sequences of a legacy multi-byte CJK
-// encoding (ShiftJIS, PRC, Big5, Wansung, Johab; their Macintosh
-// counterparts) rather than code points.
-bool is_legacy_cjk_encoding(const cmap_record& record);
+// Subtables whose codes are Unicode code points: platform 0 (Unicode), and
+// platform 3 (Windows) with encoding 1 (BMP), 10 (full repertoire) or 0
+// (Symbol, whose codes lie at U+F020-F0FF). The codes of any other subtable
+// belong to another character set (a Macintosh script, a legacy multi-byte
+// CJK encoding such as ShiftJIS or Big5, a custom encoding) and are no code
+// points.
+bool holds_unicode(const cmap_record& record);
 
 }  // namespace korvasto

@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include "core/code_bits.h"
 #include "core/file_error.h"
 #include "core/list_file.h"
 #include "core/utf8.h"
@@ -91,26 +92,6 @@ std::uint8_t block_of(char_code code) {
   return code <= last_row_code ? block_of_page[code / page_size] : no_block;
 }
 
-// True when Unicode assigned `code` inside a catalogue block after 13.0.
-bool assigned_later(char_code code) {
-  return std::any_of(
-      unicode_assigned_later.begin(), unicode_assigned_later.end(),
-      [code](const auto& range) { return range.first <= code && code <= range.last; });
-}
-
-// Whether Unicode assigns `code` (as of the version of its block's size), for
-// the codes that lie in a block row.
-const std::vector<bool>& assigned_codes() {
-  static const std::vector<bool> assigned = [] {
-    std::vector<bool> codes(last_row_code + 1);
-    for (const auto& range : unicode_assigned) {
-      for (auto code = range.first; code <= range.last; ++code) codes[code] = true;
-    }
-    return codes;
-  }();
-  return assigned;
-}
-
 // An entry longer than any one character can never match, so the loader keeps
 // no more than this of it.
 constexpr std::size_t longest_character = 4;
@@ -130,20 +111,6 @@ std::optional<std::string_view> block_row_check(char_code code) {
 }
 
 std::string list_file_name(std::string_view set_key) { return std::string(set_key) + "-han.txt"; }
-
-void character_lists::add(std::size_t set, char_code code) {
-  // Entries outside the catalogue's blocks are never counted, so they are not
-  // kept: what the table holds is exactly what can count. The blocks added
-  // later hold no set's characters, so that no list counts differently for
-  // them.
-  if (block_of(code) >= block_total) return;
-  // A code of a set is a code of every union that takes the set in.
-  const auto old = sets_of_[code];
-  auto fresh = static_cast<set_bits>(((1u << set) | taken_in_by[set]) & ~old);
-  if (fresh == 0) return;
-  sets_of_[code] = static_cast<set_bits>(old | fresh);
-  for (; fresh != 0; fresh &= fresh - 1) ++entries_[std::countr_zero(fresh)];
-}
 
 void character_lists::add_union_codes() {
   // Before any list: the table is empty and the ranges do not overlap, so
@@ -168,11 +135,24 @@ character_lists load_character_lists(const std::filesystem::path& list_dir) {
   for (const auto key : list_keys) {
     const auto set = position_of(cjk_count, key);
     const auto file = list_dir / list_file_name(key);
+    // A code of a set is a code of every union that takes the set in.
+    const auto bits = static_cast<set_bits>((1u << set) | taken_in_by[set]);
+    // Inlined into the scan, which hands over some 77,000 entries a start.
     scan_list_file(
         file, longest_character,
         [&](std::string_view entry, bool whole) {
           if (!whole) return;
-          if (const auto code = single_code_point(entry)) cjk_dict.add(set, *code);
+          const auto code = single_code_point(entry);
+          // Entries outside the catalogue's blocks are never counted, so
+          // they are not kept: what the table holds is exactly what can
+          // count. The blocks added later hold no set's characters, so that
+          // no list counts differently for them.
+          if (!code || block_of(*code) >= block_total) return;
+          auto& sets = cjk_dict.sets_of_[*code];
+          auto fresh = static_cast<set_bits>(bits & ~sets);
+          if (fresh == 0) return;
+          sets = static_cast<set_bits>(sets | fresh);
+          for (; fresh != 0; fresh &= fresh - 1) ++cjk_dict.entries_[std::countr_zero(fresh)];
         },
         true);
     // A list that can count nothing would show its set as 0 of its size, as
@@ -200,22 +180,35 @@ coverage count_char(const code_source& char_list, const character_lists& cjk_dic
   for (std::size_t i = 0; i < block_row_total; ++i) {
     result.unassigned_count[i] = {block_rows[i].key, 0};
   }
-  const auto& assigned = assigned_codes();
 
   // Codes outside every block change no count, so only block codes need
-  // remembering.
-  std::vector<bool> lines_seen(last_row_code + 1);
-  char_list([&](char_code code) {
-    const auto block = block_of(code);
-    if (block == no_block || lines_seen[code]) return;
-    lines_seen[code] = true;
-    ++result.unicode_char_count[block].second;
-    if (block < block_total && assigned_later(code)) ++result.assigned_later[block].second;
-    if (!assigned[code]) ++result.unassigned_count[block].second;
-    for (auto bits = cjk_dict.sets_holding(code); bits != 0; bits &= bits - 1) {
-      ++result.cjk_char_count[std::countr_zero(bits)].second;
+  // remembering; a run is marked a word at a time, and each block is counted
+  // once at the end.
+  code_bits lines_seen;
+  char_list([&](code_run run) { lines_seen.set(run.first, run.last); });
+  for (std::size_t b = 0; b < block_row_total; ++b) {
+    const auto& row = block_rows[b];
+    const auto counted = lines_seen.count(row.first, row.last);
+    result.unicode_char_count[b].second = counted;
+    std::size_t assigned = 0;
+    for (const auto& range : unicode_assigned) {
+      if (range.key == row.key) assigned += lines_seen.count(range.first, range.last);
     }
-  });
+    result.unassigned_count[b].second = counted - assigned;
+    if (b < block_total) {
+      for (const auto& range : unicode_assigned_later) {
+        if (range.key == row.key) {
+          result.assigned_later[b].second += lines_seen.count(range.first, range.last);
+        }
+      }
+      // The later blocks hold no set's characters.
+      lines_seen.for_each(row.first, row.last, [&](char_code code) {
+        for (auto bits = cjk_dict.sets_holding(code); bits != 0; bits &= bits - 1) {
+          ++result.cjk_char_count[std::countr_zero(bits)].second;
+        }
+      });
+    }
+  }
 
   for (const auto& [set, block] : set_block_parts) {
     result.cjk_char_count[row_position(set_rows, set)].second +=

@@ -76,9 +76,8 @@ class character_lists {
  private:
   friend character_lists load_character_lists(const std::filesystem::path& list_dir);
   character_lists() : sets_of_(last_row_code + 1) {}
-  void add(std::size_t set, char_code code);
   // Adds the code points of the sets of `set_rule::union_of`, before any
-  // list; the codes of the sets they take in reach them through `add`.
+  // list; the codes of the sets they take in reach them as the lists load.
   void add_union_codes();
 
   std::vector<std::uint16_t> sets_of_;

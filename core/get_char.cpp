@@ -17,13 +17,14 @@
 
 #include "core/block_range.h"
 #include "core/cmap_records.h"
+#include "core/cmap_subtable.h"
+#include "core/code_bits.h"
 #include "core/face_name.h"
 #include "core/file_error.h"
 #include "core/freetype_error.h"
 #include "core/freetype_handle.h"
 #include "core/freetype_memory.h"
 #include "core/input_file.h"
-#include "core/subtable_match.h"
 
 namespace korvasto {
 namespace {
@@ -65,38 +66,6 @@ unsigned long read_font_bytes(FT_Stream stream, unsigned long offset, unsigned c
   *bytes.position = got == count - done ? at + got : unknown_position;
   return done + static_cast<unsigned long>(got);
 }
-
-struct subtable {
-  cmap_record record;
-  FT_CharMap charmap;  // Null when FreeType dropped it as undecodable.
-};
-
-// The codes up to the last block code, one bit each.
-class code_set {
- public:
-  // False when `code` was there already.
-  bool insert(char_code code) {
-    auto& word = words_[code >> 6];
-    const auto bit = std::uint64_t{1} << (code & 63);
-    const bool added = (word & bit) == 0;
-    word |= bit;
-    return added;
-  }
-  // The first code after `code` that is not there; past the last block code
-  // when there is none.
-  char_code next_missing(char_code code) const {
-    auto at = static_cast<std::size_t>(code) + 1;
-    while ((at >> 6) < words_.size()) {
-      const auto rest = ~words_[at >> 6] >> (at & 63);
-      if (rest != 0) return static_cast<char_code>(at + std::countr_zero(rest));
-      at = ((at >> 6) + 1) << 6;
-    }
-    return static_cast<char_code>(at);
-  }
-
- private:
-  std::vector<std::uint64_t> words_ = std::vector<std::uint64_t>((last_row_code >> 6) + 1);
-};
 
 std::uint32_t big_endian32(const unsigned char* bytes) {
   return (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) |
@@ -243,8 +212,12 @@ struct open_font {
   long faces = 1;
   face_bytes bytes;
   FT_StreamRec stream{};
-  freetype_face face;               // Goes before the stream and the library.
-  std::vector<subtable> subtables;  // Stored order.
+  freetype_face face;  // Goes before the stream and the library.
+  // The raw 'cmap' table, its records in stored order, and which of them
+  // hold a subtable that can be decoded.
+  std::vector<std::uint8_t> cmap;
+  std::vector<cmap_record> records;
+  std::vector<bool> sound;
 
   FT_Library library() const { return source->library.get(); }
 
@@ -370,22 +343,25 @@ void open_face(open_font& font, long face_index) {
   if (font.faces > 1) font.member = face_index;
 }
 
-// The records need only the table's header and the first bytes of each
-// subtable. FreeType holds the whole 'cmap' in memory already; a second copy
-// of it here doubled what a huge one costs.
-// Nothing when the font has no 'cmap' table.
-std::optional<std::vector<cmap_record>> cmap_records_of(FT_Face face) {
-  FT_ULong table_length = 0;
-  if (FT_Load_Sfnt_Table(face, TTAG_cmap, 0, nullptr, &table_length) != 0) return std::nullopt;
-  return read_cmap_records([&](std::size_t offset, std::span<std::uint8_t> out) {
-    // FreeType reads on past the table's end without a word, into whatever
-    // follows it in the file.
-    if (offset > table_length || table_length - offset < out.size()) return false;
-    FT_ULong length = out.size();
-    return FT_Load_Sfnt_Table(face, TTAG_cmap, static_cast<FT_Long>(offset), out.data(), &length) ==
-           0;
-  });
+// The face's raw 'cmap' table; nothing when the font has none. FreeType
+// loaded the table under its memory limit already, so this copy is bounded
+// by that limit too.
+std::optional<std::vector<std::uint8_t>> cmap_table_of(FT_Face face) {
+  FT_ULong length = 0;
+  if (FT_Load_Sfnt_Table(face, TTAG_cmap, 0, nullptr, &length) != 0) return std::nullopt;
+  std::vector<std::uint8_t> table(length);
+  if (length > 0 && FT_Load_Sfnt_Table(face, TTAG_cmap, 0, table.data(), &length) != 0) {
+    return std::nullopt;
+  }
+  return table;
 }
+
+// Glyph ids a reader may look up: far more than any real font's subtables
+// hold (each id of a glyph array takes two bytes of the table, and each is
+// normally read once), yet bounded, since subtables can share their glyph
+// arrays and each make the reader look them all up again.
+constexpr std::uint64_t lookups_per_byte = 16;
+constexpr std::uint64_t lookups_floor = std::uint64_t{1} << 20;
 
 // Refuses a WOFF2 collection whose faces, each unpacked again from the whole
 // stream, would cost more than the limit. Once a file, before any face.
@@ -411,19 +387,31 @@ font_char_list import_face(std::shared_ptr<font_source> source, long face_index)
   font->path = source->path;
   font->source = std::move(source);
   open_face(*font, face_index);
-  const auto records = cmap_records_of(font->face.get());
-  if (!records) throw font->error("the font has no 'cmap' table");
-  if (records->empty()) throw font->error("the font's 'cmap' table holds no subtables");
-  const auto charmaps = match_charmaps(font->library(), font->face.get(), *records);
-  for (std::size_t i = 0; i < records->size(); ++i) {
-    font->subtables.push_back({(*records)[i], charmaps[i]});
-  }
-  if (std::none_of(charmaps.begin(), charmaps.end(), [](FT_CharMap c) { return c != nullptr; })) {
-    const auto others = records->size() - 1;
+  auto cmap = cmap_table_of(font->face.get());
+  if (!cmap) throw font->error("the font has no 'cmap' table");
+  font->cmap = std::move(*cmap);
+  const table_bytes table(font->cmap);
+  font->records = read_cmap_records([&](std::size_t offset, std::span<std::uint8_t> out) {
+    if (offset > table.size() || table.size() - offset < out.size()) return false;
+    std::copy_n(table.begin() + static_cast<std::ptrdiff_t>(offset), out.size(), out.begin());
+    return true;
+  });
+  const auto& records = font->records;
+  if (records.empty()) throw font->error("the font's 'cmap' table holds no subtables");
+  for (const auto& record : records) font->sound.push_back(subtable_is_sound(table, record.offset));
+  if (std::none_of(font->sound.begin(), font->sound.end(), [](bool sound) { return sound; })) {
+    const auto others = records.size() - 1;
     throw font->error(
-        describe_subtable(1, records->front()) + " cannot be decoded, " +
+        describe_subtable(1, records.front()) + " cannot be decoded, " +
         (others == 0 ? std::string("and the 'cmap' table holds no other")
                      : "nor can the other " + std::to_string(others) + " of the 'cmap' table"));
+  }
+  if (std::none_of(records.begin(), records.end(), [](const cmap_record& record) {
+        return holds_unicode(record) && record.format != 14;
+      })) {
+    throw font->error(
+        "the 'cmap' table holds no Unicode character map (platform 0, or platform 3 with "
+        "encoding 0, 1 or 10), so no character can be counted");
   }
   return font_char_list(std::move(font));
 }
@@ -461,47 +449,58 @@ std::vector<std::string> font_char_list::family_names() const {
   return family_names_of(font_->face.get());
 }
 
-void font_char_list::operator()(const code_sink& sink) const {
-  FT_Face face = font_->face.get();
+void font_char_list::operator()(const run_sink& sink) const {
+  const table_bytes table(font_->cmap);
+  const auto glyphs = std::clamp<FT_Long>(font_->face->num_glyphs, 0, 0xFFFFFFFF);
+  decode_limits limits{static_cast<std::uint32_t>(glyphs),
+                       lookups_floor + lookups_per_byte * table.size()};
   // Records that share a subtable give the same codes, so each subtable is
   // read once: a font of 65,535 records at one range subtable would otherwise
   // cost 65,535 reads of it.
   std::unordered_set<std::uint32_t> read_offsets;
   // Distinct subtables of one format are as cheap to make: 65,535 range
   // subtables of 28 bytes each, each over every code. A code that a subtable
-  // of the same format gave already is therefore passed over, by whole runs,
-  // which bounds the work by the table's bytes; the count is the same.
-  std::map<std::uint16_t, code_set> given;
-  for (std::size_t i = 0; i < font_->subtables.size(); ++i) {
-    const auto& [record, charmap] = font_->subtables[i];
-    if (is_legacy_cjk_encoding(record)) continue;
-    // Variation sequences map pairs of codes, not codes, and count nothing;
-    // FreeType will not select them as a charmap. A broken one costs nothing
-    // either, so this comes before the check for a dropped subtable.
+  // of the same format gave already is therefore passed over, by whole runs.
+  std::map<std::uint16_t, code_bits> given;
+  std::vector<code_run> runs;
+  for (std::size_t i = 0; i < font_->records.size(); ++i) {
+    const auto& record = font_->records[i];
+    if (!holds_unicode(record)) continue;
+    // Variation sequences map pairs of codes, not codes, and count nothing.
+    // A broken one costs nothing either, so this comes before the check.
     if (record.format == 14) continue;
-    if (!charmap) {
+    if (!font_->sound[i]) {
       throw font_->error(describe_subtable(i + 1, record) + " cannot be decoded");
     }
     if (!read_offsets.insert(record.offset).second) continue;
-    if (const auto error = FT_Set_Charmap(face, charmap)) {
-      throw font_->error(describe_subtable(i + 1, record) + ": " + freetype_error_text(error));
-    }
     auto& seen = given[*record.format];
-    // Codes come in ascending order, so nothing after the last block code can
-    // count; a range subtable may otherwise go on to 2^32.
-    FT_UInt glyph = 0;
-    FT_ULong code = FT_Get_First_Char(face, &glyph);
-    while (glyph != 0 && code <= last_row_code) {
-      if (seen.insert(static_cast<char_code>(code))) {
-        sink(static_cast<char_code>(code));
-        code = FT_Get_Next_Char(face, code, &glyph);
-        continue;
+    runs.clear();
+    if (!decode_subtable(table, record.offset, seen, limits, runs)) {
+      throw font_->error(describe_subtable(i + 1, record) +
+                         " makes the reader look up more glyph ids than a 'cmap' table of " +
+                         std::to_string(table.size()) +
+                         " bytes can hold; its subtables share their glyph arrays over and over");
+    }
+    join_runs(runs);
+    for (const auto& run : runs) {
+      const auto stop = run.last + 1;  // run.last is a code of a block row at most
+      for (auto code = seen.next(run.first, false, stop); code < stop;) {
+        const auto last = seen.next(code, true, stop) - 1;
+        seen.set(code, last);
+        sink({code, last});
+        code = seen.next(last + 1, false, stop);
       }
-      const auto unseen = seen.next_missing(static_cast<char_code>(code));
-      if (unseen > last_row_code) break;
-      code = FT_Get_Next_Char(face, unseen - 1, &glyph);
     }
   }
+}
+
+void font_char_list::operator()(const code_sink& sink) const {
+  (*this)([&](code_run run) {
+    for (auto code = run.first;; ++code) {
+      sink(code);
+      if (code == run.last) break;
+    }
+  });
 }
 
 }  // namespace korvasto

@@ -19,22 +19,27 @@ using message_box = std::function<void(std::string_view title, std::string_view 
 struct open_font;
 struct font_source;
 
-// The codes of one opened font, subtable after subtable in stored order. A
-// subtable's codes are read from the file only when the consumer reaches it,
-// so a subtable that cannot be decoded throws file_error from here. Copies
-// share the open font; it is closed when the last copy goes.
+// The codes of one opened font, subtable after subtable in stored order, in
+// runs. The subtables' bytes are checked when the font is opened and decoded
+// here, when the consumer reaches them, so a subtable that cannot be decoded
+// throws file_error from here. Copies share the open font; it is closed when
+// the last copy goes.
 //
-// Skipped, yielding nothing: subtables in legacy multi-byte CJK encodings
-// (their codes are byte sequences, not code points), variation-sequence
-// subtables (even broken ones), a record whose subtable an earlier record
-// already gave (records sharing one offset), codes that a subtable of the
-// same format already gave, and codes mapped to the missing glyph. Codes
-// above the last block code are not read, since they cannot count. So a code
-// repeats only when subtables of different formats map it, and the work is
-// bounded by the table's bytes.
+// Only Unicode subtables are read (holds_unicode); skipped, yielding
+// nothing: every other subtable, variation-sequence subtables (even broken
+// ones), a record whose subtable an earlier record already gave (records
+// sharing one offset), codes that a subtable of the same format already
+// gave, and codes mapped to the missing glyph or to a glyph the font does not
+// have. Codes above the last block code are not read, since they cannot
+// count. So a code repeats only when subtables of different formats map it.
+// Within a subtable the runs ascend and do not touch. The work is bounded by
+// the table's bytes: a table that would make the reader look up far more
+// glyph ids than its bytes hold is refused with file_error.
 class font_char_list {
  public:
   explicit font_char_list(std::shared_ptr<open_font> font) : font_(std::move(font)) {}
+  void operator()(const run_sink& sink) const;
+  // The same codes one at a time.
   void operator()(const code_sink& sink) const;
 
   // How many faces the file holds: 1 for a plain font, the members of a
@@ -56,7 +61,7 @@ class font_char_list {
 // given), then opens the font at `path` (face 0 of a collection) and takes the
 // list of its 'cmap' subtables.
 // Throws file_error naming the file when it cannot be read, is not a font, or
-// has no usable 'cmap' table.
+// has no usable 'cmap' table, or no Unicode subtable in it.
 font_char_list font_import(const std::filesystem::path& path, const message_box& progress = {});
 
 // Opens face `face_index` of the font at `path`, without a message. Reads

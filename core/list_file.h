@@ -127,6 +127,30 @@ class basic_list_scanner {
     };
     while (p < to) {
       const auto byte = byte_at(p);
+      // Nearly every line of a list is one character and an LF: a stretch
+      // of such lines is checked and handed over a line at a time, not byte
+      // by byte. Anything else takes the general way below.
+      if (p == entry_start && !held && left == 0) {
+        const char* q = p;
+        while (to - q >= 5) {
+          const auto first = byte_at(q);
+          const auto lead = detail::lead_of[first];
+          const auto n = lead.continuation;
+          if (n < 0 || q[n + 1] != '\n' || first == '\n' || first == '\r') break;
+          if (n > 0 && (byte_at(q + 1) < lead.low || byte_at(q + 1) > lead.high)) break;
+          if (n > 1 && (byte_at(q + 2) & 0xC0) != 0x80) break;
+          if (n > 2 && (byte_at(q + 3) & 0xC0) != 0x80) break;
+          const auto size = static_cast<std::size_t>(n) + 1;
+          sink_(std::string_view(q, std::min(size, limit)), size <= limit);
+          ++line;
+          q += size + 1;
+        }
+        if (q != p) {
+          after_cr = false;
+          p = entry_start = q;
+          continue;
+        }
+      }
       if (left > 0) {
         // The rest of a character cut by the end of a feed.
         if (byte < low || byte > high) return error_at(p);

@@ -1,5 +1,6 @@
 #include "core/missing_char.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace korvasto {
@@ -89,8 +90,10 @@ std::vector<char_code> missing_char(const code_source& char_list, std::string_vi
 std::vector<char_code> missing_char(const code_source& char_list, std::string_view key,
                                     const character_lists& cjk_dict) {
   auto wanted = wanted_codes(entries_of(key), cjk_dict);
-  char_list([&](char_code code) {
-    if (code <= last_row_code) wanted[code] = false;
+  char_list([&](code_run run) {
+    for (auto code = run.first; code <= std::min(run.last, last_row_code); ++code) {
+      wanted[code] = false;
+    }
   });
   std::vector<char_code> missing;
   for (char_code code = 0; code <= last_row_code; ++code) {

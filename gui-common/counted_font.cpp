@@ -1,5 +1,6 @@
 #include "gui-common/counted_font.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "core/missing_char.h"
@@ -11,10 +12,12 @@ counted_font::counted_font(const code_source& font, character_lists lists)
   // A bit a code point is lighter than the open font, which holds its whole
   // 'cmap' (or, for WOFF2, the whole unpacked font) and keeps the file open.
   counts_ = count_char(
-      [&](const code_sink& sink) {
-        font([&](char_code code) {
-          if (code <= last_row_code) mapped_[code] = true;
-          sink(code);
+      [&](const run_sink& sink) {
+        font([&](code_run run) {
+          for (auto code = run.first; code <= std::min(run.last, last_row_code); ++code) {
+            mapped_[code] = true;
+          }
+          sink(run);
         });
       },
       lists_);

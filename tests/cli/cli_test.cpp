@@ -200,6 +200,38 @@ TEST(Cli, AFailedFileStopsTheRunUnlessKeepGoing) {
   EXPECT_EQ(std::count(kept.err.begin(), kept.err.end(), '\n'), 1);
 }
 
+// Counting on several threads changes nothing a user sees: the same bytes on
+// standard output and on standard error, and the same exit status, in every
+// mode, with files that fail, members that fail and --keep-going.
+TEST(Cli, JobsGiveTheSameOutputAsOneAtATime) {
+  const auto dir = workspace("jobs");
+  testing::write_file(dir / "bad.ttf", std::string("not a font"));
+  const auto good = testing::read_text(dir / "font.ttf");
+  auto trio = testing::collection({{good.begin(), good.end()}, {good.begin(), good.end()}});
+  trio.at(16) = 0x7F;  // Member 1 lies past the end of the file.
+  testing::write_file(dir / "broken.ttc", trio);
+  const std::vector<std::string> files{"font.ttf", "pair.ttc", "broken.ttc",  "font.woff",
+                                       "bad.ttf",  "font.ttf", "missing.ttf", "pair.ttc"};
+  for (const std::vector<std::string>& mode :
+       {std::vector<std::string>{}, {"--json"}, {"--csv"}, {"--index", "1"}}) {
+    for (const bool keep_going : {false, true}) {
+      auto args = mode;
+      if (keep_going) args.push_back("--keep-going");
+      args.insert(args.end(), files.begin(), files.end());
+      auto one = args, many = args;
+      one.insert(one.begin(), {"--jobs", "1"});
+      many.insert(many.begin(), {"--jobs", "3"});
+      const auto expected = run_cli(dir, one);
+      const auto got = run_cli(dir, many);
+      const auto shown = ::testing::PrintToString(many);
+      EXPECT_EQ(got.out, expected.out) << shown;
+      EXPECT_EQ(got.err, expected.err) << shown;
+      EXPECT_EQ(got.exit_code, expected.exit_code) << shown;
+      EXPECT_NE(expected.err, "") << shown;
+    }
+  }
+}
+
 TEST(Cli, KeepGoingGoesOnWithTheNextMemberOfACollection) {
   const auto dir = workspace("keep-going-members");
   const auto good = testing::read_text(dir / "font.ttf");
@@ -233,7 +265,7 @@ TEST(Cli, HelpNamesEveryOption) {
   const auto help = run_cli(dir, {"--help"});
   EXPECT_EQ(help.exit_code, 0);
   for (const char* option : {"--lists", "--json", "--csv", "--index", "--missing", "--keep-going",
-                             "--help", "--version"}) {
+                             "--jobs", "--help", "--version"}) {
     EXPECT_NE(help.out.find(std::string("  ") + option), std::string::npos) << option;
   }
   // Every key, sets then blocks, each group in catalogue order.
@@ -324,6 +356,9 @@ TEST(Cli, FailuresAreOneLineNamingTheFile) {
         "ftt.ttf\xE2\x80\xA8"},
        1,
        "korvasto-cli: \\u202Eftt.ttf\\u2028: cannot open: "},
+      {{"--jobs", "0", "font.ttf"}, 2, "korvasto-cli: --jobs needs a number of files"},
+      {{"--jobs", "x", "font.ttf"}, 2, "korvasto-cli: --jobs needs a number of files"},
+      {{"--jobs"}, 2, "korvasto-cli: --jobs needs a number of files to count at a time\n"},
   };
   for (const auto& c : cases) {
     const auto result = run_cli(dir, c.args);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 #include "core/block_range.h"
 #include "core/file_error.h"
 #include "tests/support/font_builder.h"
@@ -75,10 +78,14 @@ INSTANTIATE_TEST_SUITE_P(
                       {{0, 3, testing::format4({{0x41, 1}, {0x4E00, 2}})},
                        {3, 10, testing::format12({{0x4E00, 0x4E01, 2}, {0x20000, 0x20000, 4}})}},
                       {0x41, 0x4E00, 0x4E00, 0x4E01, 0x20000}},
-        subtable_case{"MacintoshRomanToo",
+        // Only Unicode maps hold code points: Macintosh Roman 0x41 is no
+        // U+0041, and neither are the codes of ISO or custom maps.
+        subtable_case{"MacintoshIsoAndCustomMapsAreSkipped",
                       {{1, 0, testing::format0({{0x41, 1}, {0xE9, 2}})},
+                       {2, 1, testing::format4({{0x5000, 1}})},
+                       {4, 0, testing::format4({{0x5001, 1}})},
                        {3, 1, testing::format4({{0x4E00, 3}})}},
-                      {0x41, 0xE9, 0x4E00}},
+                      {0x4E00}},
         // Big5 0xA440 and GBK 0x8140 are byte pairs, not U+A440 and U+8140.
         subtable_case{"LegacyCjkEncodingsAreSkipped",
                       {{3, 4, testing::format4({{0xA440, 1}, {0xF9D6, 2}})},
@@ -118,12 +125,26 @@ INSTANTIATE_TEST_SUITE_P(
                        {3, 10, testing::format12({{0x4E00, 0x4E03, 1}})},
                        {0, 4, testing::format12({{0x4DFF, 0x4E04, 1}})}},
                       {0x4E00, 0x4E02, 0x4E01, 0x4E00, 0x4E01, 0x4E02, 0x4E03, 0x4DFF, 0x4E04}},
+        // Each format by its own rules; glyph 0 and glyphs past the font's 64
+        // map nothing.
+        subtable_case{
+            "Format2",
+            {{0, 3,
+              testing::format2({{0x41, 1}, {0x4E00, 2}, {0x4E2D, 3}, {0x4E2E, 0}, {0x5000, 64}})}},
+            {0x41, 0x4E00, 0x4E2D}},
+        subtable_case{
+            "Format6", {{3, 1, testing::format6(0x4E00, {1, 0, 2, 100})}}, {0x4E00, 0x4E02}},
+        subtable_case{"Format8",
+                      {{3, 10, testing::format8({{0x4E00, 0x4E02, 1}, {0x20000, 0x20001, 63}})}},
+                      {0x4E00, 0x4E01, 0x4E02, 0x20000}},
+        subtable_case{
+            "Format10", {{3, 10, testing::format10(0x20000, {1, 0, 3})}}, {0x20000, 0x20002}},
         subtable_case{"MissingGlyphIsNotACode",
                       {{3, 1, testing::format4({{0x4E00, 0}, {0x4E01, 1}})}},
                       {0x4E01}},
         subtable_case{
             "SameCodesUnderTwoLanguages",
-            {{1, 0, testing::format0({{0x41, 1}}, 0)}, {1, 0, testing::format0({{0x42, 1}}, 1)}},
+            {{0, 3, testing::format0({{0x41, 1}}, 0)}, {0, 3, testing::format0({{0x42, 1}}, 1)}},
             {0x41, 0x42}}),
     [](const auto& info) { return info.param.name; });
 
@@ -180,6 +201,24 @@ TEST(FontImport, RangeOverEveryCodeStopsAfterTheLastBlock) {
   EXPECT_EQ(got.back(), last_row_code);
 }
 
+// Segments stored out of order map what their bytes say, whatever the order.
+TEST(FontImport, Format4SegmentsCountInAnyOrder) {
+  testing::code_map sorted;
+  codes expected;
+  for (char_code i = 0; i < 8000; ++i) {
+    sorted.push_back({0x4E00 + 2 * i, static_cast<std::uint16_t>(1 + i % 63)});
+    expected.push_back(0x4E00 + 2 * i);
+  }
+  auto shuffled = sorted;
+  std::mt19937 random(19);
+  std::shuffle(shuffled.begin(), shuffled.end(), random);
+  auto reversed = sorted;
+  std::reverse(reversed.begin(), reversed.end());
+  for (const auto& order : {sorted, shuffled, reversed}) {
+    EXPECT_EQ(codes_of("segments", {{3, 1, testing::format4(order)}}), expected);
+  }
+}
+
 TEST(FontImport, AnUndecodableSubtableIsAnErrorNamingIt) {
   struct dropped_case {
     std::vector<cmap_entry> entries;
@@ -227,6 +266,12 @@ TEST(FontImport, FilesThatGiveNoSubtablesFail) {
       {"cmap-refused-one", testing::font_with_cmap({{0, 3, unknown_format()}}),
        ": 'cmap' subtable 1 (platform 0, encoding 3, format 7) cannot be decoded, and the 'cmap' "
        "table holds no other"},
+      {"no-unicode",
+       testing::font_with_cmap({{1, 0, testing::format0({{0x41, 1}})},
+                                {3, 4, testing::format4({{0xA440, 1}})},
+                                {0, 5, testing::format14({0x4E00})}}),
+       ": the 'cmap' table holds no Unicode character map (platform 0, or platform 3 with "
+       "encoding 0, 1 or 10), so no character can be counted"},
       {"text", bytes(text.begin(), text.end()), "cannot be read as a font"},
       {"empty", {}, "cannot be read as a font"},
   };

@@ -122,6 +122,10 @@ class window_test : public QObject {
     write_file(to_path(font_path("dropped.ttf")),
                korvasto::testing::font_with_cmap(
                    {{3, 1, korvasto::testing::format4({{0x4E00, 1}})}, {3, 10, {}}}));
+    // Only a Macintosh map: nothing can count, which the error box says.
+    write_file(
+        to_path(font_path("mac.ttf")),
+        korvasto::testing::font_with_cmap({{1, 0, korvasto::testing::format4({{0x4E00, 1}})}}));
     write_file(to_path(font_path("counted.ttf")), font_a());
     write_file(to_path(font_path("B.ttf")), font_b());
     write_file(to_path(font_path("broken.ttf")), std::string("not a font\n"));
@@ -285,6 +289,9 @@ class window_test : public QObject {
     QTest::newRow("undecodable subtable") << "dropped.ttf"
                                           << "good"
                                           << "'cmap' subtable 2";
+    QTest::newRow("no Unicode map") << "mac.ttf"
+                                    << "good"
+                                    << "no Unicode character map";
     QTest::newRow("missing list") << "counted.ttf"
                                   << "none"
                                   << "gb2312-han.txt";

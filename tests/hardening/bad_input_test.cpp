@@ -335,6 +335,33 @@ std::optional<std::string> truncated_real_font(
   return write_font(dir, font);
 }
 
+// `subtables` format 4 subtables, each one segment over U+0000-FFFE whose
+// glyph ids all come from one shared array, every id past the font's 64
+// glyphs: each subtable makes a reader look up all 65,535 again.
+bytes cmap_sharing_one_glyph_array(std::size_t subtables) {
+  const std::size_t header = 4 + 8 * subtables, each = 24, array = header + each * subtables;
+  bytes cmap(array + 2 * 0xFFFF, 0);
+  const auto put16 = [&](std::size_t at, std::uint32_t value) {
+    cmap.at(at) = static_cast<std::uint8_t>(value >> 8);
+    cmap.at(at + 1) = static_cast<std::uint8_t>(value);
+  };
+  put16(2, static_cast<std::uint32_t>(subtables));
+  for (std::size_t i = 0; i < subtables; ++i) {
+    const std::size_t at = header + each * i;
+    put16(4 + 8 * i, 3);
+    put16(6 + 8 * i, 1);
+    put32(cmap, 8 + 8 * i, static_cast<std::uint32_t>(at));
+    put16(at, 4);
+    put16(at + 2, static_cast<std::uint32_t>(each));
+    put16(at + 6, 2);        // one segment
+    put16(at + 8, 2);        // searchRange
+    put16(at + 14, 0xFFFE);  // end code; start code and delta stay 0
+    put16(at + 22, static_cast<std::uint32_t>(array - (at + 22)));
+  }
+  for (std::size_t i = array; i < cmap.size(); i += 2) put16(i, 0x1000);
+  return cmap;
+}
+
 // A FIFO that nothing writes to: opening it for reading waits for a writer.
 std::optional<std::string> make_fifo(const fs::path& path) {
 #ifdef _WIN32
@@ -450,14 +477,14 @@ const std::vector<bad_input> bad_inputs{
      "'cmap' subtable 1 (platform 3, encoding 1, format 4) cannot be decoded\n"},
     {"CmapClaimingMoreRecordsThanItHolds",
      // The records that fit are read, as FreeType reads them: here the
-     // subtable's own bytes, as a second record at offset 4.
+     // subtable's own bytes, as records of platform 4 and others that hold
+     // no Unicode map and are skipped.
      [](const fs::path& dir) {
        auto cmap = testing::cmap_table({{3, 1, testing::format4({{0x4E2D, 1}})}});
        cmap[2] = cmap[3] = 0xFF;
        return write_font(dir, testing::font_with({{"cmap", cmap}}));
      },
-     "",
-     {}},
+     "", block_counts({0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 1)},
     {"Format12Claiming2To31Groups",
      [](const fs::path& dir) {
        return write_font(dir,
@@ -518,6 +545,47 @@ const std::vector<bad_input> bad_inputs{
        return write_font(dir, testing::font_with_cmap(records));
      },
      "", block_counts(every_code_of_each_block(), 2)},
+    {"MacintoshAndCustomMapsWithCodesInABlock",
+     // Their codes are no code points: only the Unicode map's 中 counts.
+     [](const fs::path& dir) {
+       testing::code_map mac, custom;
+       for (std::uint32_t code = 0x5000; code <= 0x500E; ++code) {
+         mac.push_back({code, 1});
+         custom.push_back({code + 0x10, 1});
+       }
+       return write_font(dir, testing::font_with_cmap({{1, 0, testing::format4(mac)},
+                                                       {4, 0, testing::format4(custom)},
+                                                       {3, 1, testing::format4({{0x4E2D, 2}})}}));
+     },
+     "", block_counts({0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 1)},
+    {"NoUnicodeMapAtAll",
+     [](const fs::path& dir) {
+       return write_font(dir, testing::font_with_cmap({{1, 0, testing::format0({{0x41, 1}})},
+                                                       {3, 4, testing::format4({{0xA440, 1}})}}));
+     },
+     "",
+     {},
+     "the 'cmap' table holds no Unicode character map"},
+    {"Format4WithItsSegmentsOutOfOrder",
+     // 8,000 segments in reverse order; a lookup that takes them for sorted
+     // finds half of them.
+     [](const fs::path& dir) {
+       testing::code_map codes;
+       for (std::uint32_t i = 8000; i-- > 0;) {
+         codes.push_back({0x4E00 + 2 * i, static_cast<std::uint16_t>(1 + i % 63)});
+       }
+       return write_font(dir, testing::font_with_cmap({{3, 1, testing::format4(codes)}}));
+     },
+     "", block_counts({0, 0, 8000, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 0)},
+    {"Format4SubtablesSharingOneGlyphArrayPastTheCount",
+     // 2,700 subtables of 24 bytes, 177 million look-ups of glyphs the font
+     // lacks: refused once the look-ups pass what the table's bytes hold.
+     [](const fs::path& dir) {
+       return write_font(dir, testing::font_with({{"cmap", cmap_sharing_one_glyph_array(2700)}}));
+     },
+     "",
+     {},
+     "'cmap' subtable "},
     {"GoodSubtableThenBrokenVariationSequences",
      [](const fs::path& dir) {
        auto variations = testing::format14({0x4E00});

@@ -139,6 +139,81 @@ bytes format4(const code_map& codes, std::uint16_t language) {
   return out;
 }
 
+bytes format2(const code_map& codes) {
+  // Subheader 0 for the codes of one byte, then one for each first byte of a
+  // code of two; each covers all 256 second bytes with an array of its own.
+  std::vector<std::uint32_t> leads;
+  for (const auto& [code, glyph] : codes) {
+    if (code > 0xFF && std::find(leads.begin(), leads.end(), code >> 8) == leads.end()) {
+      leads.push_back(code >> 8);
+    }
+  }
+  const std::size_t subheaders = leads.size() + 1;
+  bytes out;
+  put16(out, 2);
+  put16(out, static_cast<std::uint32_t>(6 + 512 + 8 * subheaders + 512 * subheaders));
+  put16(out, 0);  // language
+  for (std::uint32_t high = 0; high < 256; ++high) {
+    const auto lead = std::find(leads.begin(), leads.end(), high);
+    put16(out,
+          lead == leads.end() ? 0 : static_cast<std::uint32_t>(8 * (lead - leads.begin() + 1)));
+  }
+  for (std::size_t k = 0; k < subheaders; ++k) {
+    put16(out, 0);    // firstCode
+    put16(out, 256);  // entryCount
+    put16(out, 0);    // idDelta
+    // From this field to the subheader's array, after every subheader.
+    put16(out, static_cast<std::uint32_t>(2 + 8 * (subheaders - k - 1) + 512 * k));
+  }
+  const auto arrays = out.size();
+  out.resize(arrays + 512 * subheaders, 0);
+  for (const auto& [code, glyph] : codes) {
+    const auto lead = std::find(leads.begin(), leads.end(), code >> 8);
+    const std::size_t k = code > 0xFF ? static_cast<std::size_t>(lead - leads.begin()) + 1 : 0;
+    set16(out, arrays + 512 * k + 2 * (code & 0xFF), glyph);
+  }
+  return out;
+}
+
+bytes format6(std::uint16_t first, const std::vector<std::uint16_t>& glyphs) {
+  bytes out;
+  put16(out, 6);
+  put16(out, static_cast<std::uint32_t>(10 + 2 * glyphs.size()));
+  put16(out, 0);  // language
+  put16(out, first);
+  put16(out, static_cast<std::uint32_t>(glyphs.size()));
+  for (const auto glyph : glyphs) put16(out, glyph);
+  return out;
+}
+
+bytes format8(const std::vector<group>& groups) {
+  bytes out;
+  put16(out, 8);
+  put16(out, 0);
+  put32(out, static_cast<std::uint32_t>(16 + 8192 + 12 * groups.size()));
+  put32(out, 0);             // language
+  out.resize(12 + 8192, 0);  // is32: no code of 16 bits starts one of 32
+  put32(out, static_cast<std::uint32_t>(groups.size()));
+  for (const auto& g : groups) {
+    put32(out, g.first);
+    put32(out, g.last);
+    put32(out, g.glyph);
+  }
+  return out;
+}
+
+bytes format10(std::uint32_t first, const std::vector<std::uint16_t>& glyphs) {
+  bytes out;
+  put16(out, 10);
+  put16(out, 0);
+  put32(out, static_cast<std::uint32_t>(20 + 2 * glyphs.size()));
+  put32(out, 0);  // language
+  put32(out, first);
+  put32(out, static_cast<std::uint32_t>(glyphs.size()));
+  for (const auto glyph : glyphs) put16(out, glyph);
+  return out;
+}
+
 bytes format12(const std::vector<group>& groups) { return groups_subtable(12, groups); }
 bytes format13(const std::vector<group>& groups) { return groups_subtable(13, groups); }
 

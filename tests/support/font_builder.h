@@ -22,7 +22,8 @@ struct cmap_entry {
   std::optional<std::size_t> shares = std::nullopt;
 };
 
-// Code -> glyph pairs; codes ascending.
+// Code -> glyph pairs; codes ascending (format4 stores its segments in the
+// order given, so a test can store them out of order).
 using code_map = std::vector<std::pair<std::uint32_t, std::uint16_t>>;
 
 struct group {
@@ -33,6 +34,12 @@ struct group {
 
 bytes format0(const code_map& codes, std::uint16_t language = 0);
 bytes format4(const code_map& codes, std::uint16_t language = 0);
+// Codes below 0x100 are codes of one byte; any other is a code of two bytes.
+bytes format2(const code_map& codes);
+// Consecutive codes from `first` on, one glyph each (0: not mapped).
+bytes format6(std::uint16_t first, const std::vector<std::uint16_t>& glyphs);
+bytes format8(const std::vector<group>& groups);
+bytes format10(std::uint32_t first, const std::vector<std::uint16_t>& glyphs);
 bytes format12(const std::vector<group>& groups);
 bytes format13(const std::vector<group>& groups);
 // A variation-sequence subtable: default variants of `bases` under U+FE00.

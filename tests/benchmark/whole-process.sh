@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Times korvasto-cli as a whole process, start to exit, beside fc-query
+# reading the same font's character map, with hyperfine: one font at a time
+# (BabelStone Han, LXGW WenKai, DejaVu Sans), linked as the Debian package
+# links it (shared FreeType) and statically (KORVASTO_STATIC_CLI); then every
+# face of the CJK fonts installed, korvasto-cli with --jobs 1 and --jobs 8
+# beside fc-scan.
+#   bash tests/benchmark/whole-process.sh     builds build-rel/ and build-static/
+#   BUILD_DIR=... RUNS=40 bash tests/benchmark/whole-process.sh
+# Installs what it needs from Debian, fonts included.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=${BUILD_DIR:-$root/build-rel}
+runs=${RUNS:-40}
+
+KORVASTO_EXTRA_PACKAGES="hyperfine fontconfig fonts-babelstone-han fonts-lxgw-wenkai
+  fonts-dejavu-core fonts-noto-cjk fonts-arphic-ukai fonts-arphic-uming fonts-arphic-bkai00mp
+  fonts-arphic-bsmi00lp fonts-arphic-gbsn00lp fonts-arphic-gkai00mp fonts-wqy-microhei
+  fonts-wqy-zenhei fonts-hanazono" bash "$root/tools/install-deps.sh"
+static_build=${STATIC_BUILD_DIR:-$root/build-static}
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" -j"$(nproc)" --target korvasto-cli >/dev/null
+cmake -S "$root" -B "$static_build" -DCMAKE_BUILD_TYPE=Release -DKORVASTO_STATIC_CLI=ON \
+  -DKORVASTO_WINDOWS=OFF -DKORVASTO_TESTS=OFF >/dev/null
+cmake --build "$static_build" -j"$(nproc)" --target korvasto-cli >/dev/null
+cli="$build/cli/korvasto-cli"
+static_cli="$static_build/cli/korvasto-cli"
+
+# The lists in the working directory, as a user runs it.
+cd "$root/lists"
+for font in /usr/share/fonts/truetype/babelstone/BabelStoneHan.ttf \
+  /usr/share/fonts/truetype/lxgw-wenkai/LXGWWenKai-Regular.ttf \
+  /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf; do
+  hyperfine -N --warmup 5 --runs "$runs" --style basic \
+    -n "korvasto-cli $(basename "$font")" "$cli $font" \
+    -n "korvasto-cli (static) $(basename "$font")" "$static_cli $font" \
+    -n "fc-query $(basename "$font")" "fc-query --format=%{charset} $font"
+done
+
+mapfile -t cjk < <(find /usr/share/fonts/opentype/noto /usr/share/fonts/truetype/arphic* \
+  /usr/share/fonts/truetype/wqy /usr/share/fonts/truetype/babelstone \
+  /usr/share/fonts/truetype/hanazono /usr/share/fonts/truetype/lxgw-wenkai \
+  -type f \( -name '*CJK*' -o -path '*arphic*' -o -path '*wqy*' -o -path '*babelstone*' \
+  -o -path '*hanazono*' -o -path '*lxgw*' \) 2>/dev/null | sort)
+echo "${#cjk[@]} CJK font files"
+hyperfine -N --warmup 2 --runs "$((runs / 4 + 1))" --style basic \
+  -n "korvasto-cli --jobs 1" "$cli --jobs 1 --csv ${cjk[*]}" \
+  -n "korvasto-cli --jobs 8" "$cli --jobs 8 --csv ${cjk[*]}" \
+  -n "fc-scan" "fc-scan --format %{charset}\n ${cjk[*]}"
