@@ -451,9 +451,9 @@ std::vector<std::string> font_char_list::family_names() const {
 
 void font_char_list::operator()(const run_sink& sink) const {
   const table_bytes table(font_->cmap);
-  const auto glyphs = std::clamp<FT_Long>(font_->face->num_glyphs, 0, 0xFFFFFFFF);
-  decode_limits limits{static_cast<std::uint32_t>(glyphs),
-                       lookups_floor + lookups_per_byte * table.size()};
+  // FT_Long is 32 bits on Windows; a face holds at most 65,535 glyphs anyway.
+  const auto glyphs = static_cast<std::uint32_t>(std::max<FT_Long>(font_->face->num_glyphs, 0));
+  decode_limits limits{glyphs, lookups_floor + lookups_per_byte * table.size()};
   // Records that share a subtable give the same codes, so each subtable is
   // read once: a font of 65,535 records at one range subtable would otherwise
   // cost 65,535 reads of it.
