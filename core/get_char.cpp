@@ -9,6 +9,8 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <span>
+#include <string>
 #include <unordered_set>
 #include <vector>
 #include FT_FREETYPE_H
@@ -66,7 +68,7 @@ unsigned long read_font_bytes(FT_Stream stream, unsigned long offset, unsigned c
     const auto got = at < bytes.memory.size()
                          ? std::min<std::uint64_t>(count - done, bytes.memory.size() - at)
                          : 0;
-    std::memcpy(buffer + done, bytes.memory.data() + at, got);
+    if (got > 0) std::memcpy(buffer + done, bytes.memory.data() + at, got);
     return done + static_cast<unsigned long>(got);
   }
   if (*bytes.position != at && !seek_to(bytes.file, at)) {
