@@ -94,8 +94,12 @@ std::string unpack_woff2(std::FILE* file, std::uint64_t size, const std::filesys
     // The file, its unpacked stream and the font it makes are held at once
     // while it is unpacked; the first two together stay under the limit too.
     if (size + *stream > woff2_unpacked_limit) {
-      refuse(std::to_string(*stream) + " bytes of tables (from a file of " + std::to_string(size) +
-             " bytes)");
+      throw file_error(path, "the WOFF2 file of " + std::to_string(size) +
+                                 " bytes and the tables it unpacks to, " + std::to_string(*stream) +
+                                 " bytes, would take more than the " +
+                                 mebibytes(woff2_unpacked_limit) +
+                                 " a font may unpack to; no real font needs as much, so it is "
+                                 "refused");
     }
     if (*stream > woff2_packing_limit * size) {
       throw file_error(path, "the WOFF2 file claims to unpack to " + std::to_string(*stream) +

@@ -634,6 +634,23 @@ const std::vector<bad_input> bad_inputs{
      "",
      {},
      "the WOFF2 file unpacks to 2147483644 bytes, more than the 128 MiB a font may unpack to"},
+    {"Woff2TablesUnpackingPastTheCap",
+     // Its table directory gives 'zzzz' 200 MiB; the stream holds 2 MiB.
+     [](const fs::path& dir) {
+       auto font = woff2_with_zeros(plain_font(), 1 << 21);
+       const auto tag = std::search(font.begin(), font.end(), "zzzz", "zzzz" + 4);
+       // 200 MiB in four base-128 digits, as long as the 2 MiB it replaces.
+       const std::uint32_t length = 200u << 20;
+       for (int i = 0; i < 4; ++i) {
+         tag[4 + i] =
+             static_cast<std::uint8_t>(((length >> (21 - 7 * i)) & 0x7F) | (i < 3 ? 0x80 : 0));
+       }
+       testing::write_file(dir / "font.woff2", font);
+       return std::optional<std::string>("font.woff2");
+     },
+     "",
+     {},
+     "the WOFF2 file of 2097"},
     {"Woff2FileLargerThanAnyPackedFont",
      // Read whole to be unpacked, so its size is capped; this one is a hole.
      [](const fs::path& dir) -> std::optional<std::string> {
