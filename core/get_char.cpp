@@ -407,7 +407,8 @@ std::vector<std::string> font_char_list::family_names() const {
 
 void font_char_list::operator()(const run_sink& sink) const {
   const table_bytes table(font_->cmap);
-  const auto glyphs = std::clamp<FT_Long>(font_->face->num_glyphs, 0, 0xFFFFFFFF);
+  // FT_Long is 32 bits wide on Windows, where 0xFFFFFFFF would be -1.
+  const auto glyphs = std::clamp<std::int64_t>(font_->face->num_glyphs, 0, 0xFFFFFFFF);
   decode_limits limits{static_cast<std::uint32_t>(glyphs),
                        lookups_floor + lookups_per_byte * table.size()};
   // Records that share a subtable give the same codes, so each subtable is
