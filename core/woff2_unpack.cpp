@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
+#include <span>
 #include <vector>
 
 #include "core/file_error.h"
@@ -26,8 +28,9 @@ std::uint32_t big_endian32(const unsigned char* bytes) {
          (std::uint32_t{bytes[2]} << 8) | bytes[3];
 }
 
-}  // namespace
-
+// The bytes of a WOFF2 file's packed stream (its tables as stored,
+// transformed or not, before brotli), from its table directory; nothing
+// when the directory cannot be read.
 std::optional<std::uint64_t> woff2_stream_size(std::span<const unsigned char> woff2) {
   if (woff2.size() < 48) return std::nullopt;
   const unsigned tables = (unsigned{woff2[12]} << 8) | woff2[13];
@@ -68,6 +71,8 @@ std::optional<std::uint64_t> woff2_stream_size(std::span<const unsigned char> wo
   }
   return total;
 }
+
+}  // namespace
 
 std::string unpack_woff2(std::FILE* file, std::uint64_t size, const std::filesystem::path& path) {
   if (size > woff2_file_limit) {

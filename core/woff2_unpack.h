@@ -5,8 +5,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <optional>
-#include <span>
 #include <string>
 
 namespace korvasto {
@@ -19,11 +17,6 @@ inline constexpr std::uint64_t woff2_file_limit = std::uint64_t{64} << 20;
 // about 60 MiB, and the unpacked bytes are held in memory for as long as
 // the font is read.
 inline constexpr std::uint64_t woff2_unpacked_limit = std::uint64_t{128} << 20;
-
-// The bytes of a WOFF2 file's packed stream (its tables as stored,
-// transformed or not, before brotli), from its table directory; nothing
-// when the directory cannot be read.
-std::optional<std::uint64_t> woff2_stream_size(std::span<const unsigned char> woff2);
 
 // The sfnt or TTC that the WOFF2 file `file`, of `size` bytes, unpacks to,
 // read from its start. Throws file_error naming `path` when the file is
