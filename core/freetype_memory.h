@@ -14,8 +14,9 @@
 namespace korvasto {
 
 // What a font may make FreeType hold at once. The largest real CJK fonts take
-// a few tens of megabytes unpacked (FreeType's WOFF2 reader stops at 30 MiB
-// by itself), so this leaves them room and keeps a program under 256 MB.
+// a few tens of megabytes unpacked, so this leaves them room and keeps a
+// program under 256 MB. (A WOFF2 file is unpacked before FreeType reads it,
+// under a limit of its own: see woff2_unpack.h.)
 inline constexpr std::size_t freetype_memory_limit = std::size_t{128} << 20;
 
 // The bytes a library's allocations hold, and the first request refused.

@@ -9,6 +9,8 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <span>
+#include <string>
 #include <unordered_set>
 #include <vector>
 #include FT_FREETYPE_H
@@ -25,12 +27,14 @@
 #include "core/freetype_handle.h"
 #include "core/freetype_memory.h"
 #include "core/input_file.h"
+#include "core/woff2_unpack.h"
 
 namespace korvasto {
 namespace {
 
-// What FreeType reads of one face: the file, and for a member of a
-// collection a header of our own in front of it (see member_header).
+// What FreeType reads of one face: the file, or the bytes a WOFF2 file
+// unpacked to, and for a member of a collection a header of our own in front
+// of it (see member_header).
 constexpr std::uint64_t unknown_position = std::numeric_limits<std::uint64_t>::max();
 
 struct face_bytes {
@@ -39,6 +43,8 @@ struct face_bytes {
   // in small frames, mostly one after another, and a seek before each cost
   // a system call each.
   std::uint64_t* position = nullptr;
+  // Read instead of the file when it holds anything.
+  std::span<const unsigned char> memory;
   std::array<unsigned char, 16> header{};
   unsigned long header_size = 0;
 };
@@ -58,6 +64,13 @@ unsigned long read_font_bytes(FT_Stream stream, unsigned long offset, unsigned c
     if (done == count) return done;
   }
   const std::uint64_t at = offset + done;
+  if (!bytes.memory.empty()) {
+    const auto got = at < bytes.memory.size()
+                         ? std::min<std::uint64_t>(count - done, bytes.memory.size() - at)
+                         : 0;
+    if (got > 0) std::memcpy(buffer + done, bytes.memory.data() + at, got);
+    return done + static_cast<unsigned long>(got);
+  }
   if (*bytes.position != at && !seek_to(bytes.file, at)) {
     *bytes.position = unknown_position;
     return done;
@@ -78,58 +91,6 @@ std::uint32_t big_endian32(const unsigned char* bytes) {
 // fonts pack far less than 16:1. Past that, the memory limit holds.
 constexpr std::uint64_t woff_unpacked_floor = std::uint64_t{64} << 20;
 constexpr std::uint64_t woff_packing_limit = 16;
-
-// FreeType's WOFF2 reader unpacks a face into at most this many bytes, a
-// limit built into it.
-constexpr std::uint64_t woff2_unpacked_limit = std::uint64_t{30} << 20;
-
-// What a WOFF2 collection may cost in unpacking, all its faces together:
-// FreeType unpacks the whole collection for each face it opens (1,000 faces
-// over a stream of 60 MiB took four minutes), and no real collection comes
-// near this.
-constexpr std::uint64_t woff2_collection_unpacking_limit = std::uint64_t{1} << 30;
-
-// The size of the packed stream of the WOFF2 file `file` (the sum of its
-// tables as stored, transformed or not), from its table directory; nothing
-// when the directory cannot be read.
-std::optional<std::uint64_t> woff2_stream_size(std::FILE* file, unsigned tables) {
-  if (!seek_to(file, 48)) return std::nullopt;
-  const auto byte = [&]() -> std::optional<unsigned> {
-    const int c = std::fgetc(file);
-    return c == EOF ? std::nullopt : std::optional<unsigned>(static_cast<unsigned>(c));
-  };
-  const auto base128 = [&]() -> std::optional<std::uint64_t> {
-    std::uint64_t value = 0;
-    for (int i = 0; i < 5; ++i) {
-      const auto b = byte();
-      if (!b || (i == 0 && *b == 0x80)) return std::nullopt;
-      value = (value << 7) | (*b & 0x7F);
-      if ((*b & 0x80) == 0) return value;
-    }
-    return std::nullopt;
-  };
-  std::uint64_t total = 0;
-  for (unsigned i = 0; i < tables; ++i) {
-    const auto flags = byte();
-    if (!flags) return std::nullopt;
-    bool glyph_table = (*flags & 0x3F) == 10 || (*flags & 0x3F) == 11;  // glyf, loca
-    if ((*flags & 0x3F) == 0x3F) {
-      std::array<char, 4> tag{};
-      if (std::fread(tag.data(), 1, tag.size(), file) != tag.size()) return std::nullopt;
-      glyph_table =
-          std::memcmp(tag.data(), "glyf", 4) == 0 || std::memcmp(tag.data(), "loca", 4) == 0;
-    }
-    // glyf and loca are transformed at version 0, the others at any other; a
-    // transformed table is stored at its transformLength.
-    const unsigned version = *flags >> 6;
-    const bool transformed = glyph_table ? version == 0 : version != 0;
-    auto length = base128();
-    if (transformed && length) length = base128();
-    if (!length) return std::nullopt;
-    total += *length;
-  }
-  return total;
-}
 
 std::string mebibytes(std::uint64_t bytes) { return std::to_string(bytes >> 20) + " MiB"; }
 
@@ -155,12 +116,32 @@ struct font_source {
   std::optional<long> faces;  // Once known.
   // Of the open file, for its readers; unknown after any other read.
   mutable std::uint64_t position = unknown_position;
-  // What FreeType unpacks to open one face of a WOFF2 collection: the whole
-  // packed stream, every member's tables, for each face.
-  std::optional<std::uint64_t> woff2_collection_unpacked;
+  // What a WOFF2 file unpacked to, read in its place.
+  std::string unpacked;
   limited_library library;
 
   bool starts_with(const char* tag) const { return std::memcmp(start.data(), tag, 4) == 0; }
+
+  // What FreeType reads of the whole file.
+  face_bytes whole() const {
+    face_bytes bytes;
+    bytes.file = file.get();
+    bytes.position = &position;
+    bytes.memory = {reinterpret_cast<const unsigned char*>(unpacked.data()), unpacked.size()};
+    return bytes;
+  }
+
+  // Reads `out.size()` bytes at `offset`; false when they are not all there.
+  bool read_at(std::uint64_t offset, std::span<unsigned char> out) const {
+    if (!unpacked.empty()) {
+      if (offset > unpacked.size() || unpacked.size() - offset < out.size()) return false;
+      std::memcpy(out.data(), unpacked.data() + offset, out.size());
+      return true;
+    }
+    position = unknown_position;
+    return seek_to(file.get(), offset) &&
+           std::fread(out.data(), 1, out.size(), file.get()) == out.size();
+  }
 
   // The file's own header names every member, so FreeType reads all of it
   // for each member it opens: 65,536 members cost 26 s that way. Member
@@ -168,13 +149,9 @@ struct font_source {
   // which differs from the file's in its count and its one offset.
   // Nothing when the member's table directory would lie inside that header.
   std::optional<face_bytes> member_header(long index) const {
-    position = unknown_position;
-    face_bytes bytes{file.get(), &position};
+    auto bytes = whole();
     std::array<unsigned char, 4> offset{};
-    if (!seek_to(file.get(), 12 + 4 * static_cast<std::uint64_t>(index)) ||
-        std::fread(offset.data(), 1, offset.size(), file.get()) != offset.size()) {
-      return std::nullopt;
-    }
+    if (!read_at(12 + 4 * static_cast<std::uint64_t>(index), offset)) return std::nullopt;
     if (big_endian32(offset.data()) < bytes.header.size()) return std::nullopt;
     std::copy_n(start.begin(), 8, bytes.header.begin());
     bytes.header[11] = 1;
@@ -190,14 +167,6 @@ struct font_source {
       return "reading it needs more memory than the " + mebibytes(freetype_memory_limit) +
              " a font may take (FreeType asked for " + std::to_string(refused) +
              " bytes more); no real font needs as much, so it is refused";
-    }
-    if (starts_with("wOF2")) {
-      const auto unpacked = big_endian32(start.data() + 16);
-      if (unpacked > woff2_unpacked_limit) {
-        return "the WOFF2 file unpacks to " + std::to_string(unpacked) +
-               " bytes, and FreeType's WOFF2 reader unpacks at most " +
-               mebibytes(woff2_unpacked_limit) + "; convert it to TTF or OTF to count it";
-      }
     }
     return std::nullopt;
   }
@@ -251,9 +220,15 @@ std::shared_ptr<font_source> open_source(const std::filesystem::path& path) {
     throw file_error(path, "cannot read: " + last_error_text());
   }
   check_woff_size(*source);
-  if (source->starts_with("wOF2") && std::memcmp(source->start.data() + 4, "ttcf", 4) == 0) {
-    const unsigned tables = (unsigned{source->start[12]} << 8) | source->start[13];
-    source->woff2_collection_unpacked = woff2_stream_size(source->file.get(), tables);
+  // FreeType's own WOFF2 reader unpacks at most 30 MiB, and a collection's
+  // whole stream again for every face; unpacked once here, every face is
+  // read from memory.
+  if (source->starts_with("wOF2")) {
+    source->unpacked = unpack_woff2(source->file.get(), source->size, path);
+    source->size = source->unpacked.size();
+    source->start = {};
+    std::copy_n(source->unpacked.begin(), std::min(source->unpacked.size(), source->start.size()),
+                source->start.begin());
   }
   if (source->starts_with("ttcf")) {
     // FreeType's own bound: a member takes at least 32 bytes.
@@ -285,7 +260,7 @@ std::optional<long> count_faces(font_source& source, FT_Error& error) {
   if (source.members) return source.faces = *source.members;
   open_font probe;
   probe.source = std::shared_ptr<font_source>(std::shared_ptr<font_source>(), &source);
-  auto args = stream_args(probe, {source.file.get(), &source.position});
+  auto args = stream_args(probe, source.whole());
   FT_Face face = nullptr;
   error = FT_Open_Face(source.library.get(), &args, -1, &face);
   if (error != 0) return std::nullopt;
@@ -306,7 +281,7 @@ void open_face(open_font& font, long face_index) {
     bytes = source.member_header(face_index);
     if (!bytes) throw font.error("its table directory lies inside the collection's header");
   } else {
-    bytes = face_bytes{source.file.get(), &source.position};
+    bytes = source.whole();
   }
   auto args = stream_args(font, *bytes);
   source.library.forget_refusal();
@@ -363,26 +338,8 @@ std::optional<std::vector<std::uint8_t>> cmap_table_of(FT_Face face) {
 constexpr std::uint64_t lookups_per_byte = 16;
 constexpr std::uint64_t lookups_floor = std::uint64_t{1} << 20;
 
-// Refuses a WOFF2 collection whose faces, each unpacked again from the whole
-// stream, would cost more than the limit. Once a file, before any face.
-void check_woff2_collection_cost(font_source& source) {
-  if (!source.woff2_collection_unpacked) return;
-  FT_Error error = 0;
-  const auto faces = count_faces(source, error);
-  if (!faces) return;  // Opening the face will say what is wrong.
-  const auto each = *source.woff2_collection_unpacked;
-  if (each > 0 && static_cast<std::uint64_t>(*faces) > woff2_collection_unpacking_limit / each) {
-    throw file_error(source.path, "FreeType unpacks a WOFF2 collection whole for each face, and " +
-                                      std::to_string(*faces) + " faces of " + std::to_string(each) +
-                                      " bytes would unpack more than " +
-                                      mebibytes(woff2_collection_unpacking_limit) +
-                                      "; convert it to TTC to count it");
-  }
-}
-
 font_char_list import_face(std::shared_ptr<font_source> source, long face_index) {
   if (face_index < 0) throw file_error(source->path, "has no face " + std::to_string(face_index));
-  check_woff2_collection_cost(*source);
   auto font = std::make_shared<open_font>();
   font->path = source->path;
   font->source = std::move(source);
@@ -434,7 +391,6 @@ font_file::font_file(const std::filesystem::path& path) : source_(open_source(pa
 font_char_list font_file::face(long face_index) const { return import_face(source_, face_index); }
 
 long font_file::face_count() const {
-  check_woff2_collection_cost(*source_);
   FT_Error error = 0;
   if (const auto faces = count_faces(*source_, error)) return *faces;
   if (const auto reason = source_->limit_reason()) throw file_error(source_->path, *reason);

@@ -17,7 +17,7 @@ esac
 
 packages=(
   cmake g++ make ninja-build pkg-config clang-format
-  libfreetype-dev zlib1g-dev libfontconfig-dev qt6-base-dev
+  libfreetype-dev libwoff-dev zlib1g-dev libfontconfig-dev qt6-base-dev
   googletest libgtest-dev libbenchmark-dev
   python3 python3-fonttools unicode-data tidy
   fonts-droid-fallback

@@ -308,8 +308,8 @@ TEST(FontImport, OpensNonAsciiPaths) {
   EXPECT_EQ(read_all(font_import(path)), codes{0x4E00});
 }
 
-// tests/core/data/make_woff2.py made the file with fontTools; FreeType
-// unpacks it with brotli.
+// tests/core/data/make_woff2.py made the file with fontTools; it is unpacked
+// before FreeType reads it.
 TEST(FontImport, ReadsWoff2) {
   const auto font = font_import(std::filesystem::path(KORVASTO_TEST_DATA) / "tiny.woff2");
   EXPECT_EQ(read_all(font), (codes{0x3400, 0x4E2D, 0x56FD}));

@@ -616,25 +616,53 @@ const std::vector<bad_input> bad_inputs{
        return std::optional<std::string>("font.woff2");
      },
      "", block_counts({0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 2)},
-    {"Woff2UnpackingPastFreeTypesLimit",
-     // A sound file: FreeType's WOFF2 reader stops at 30 MiB and calls it a
-     // broken table.
+    {"Woff2UnpackingPast30MiB",
+     // A sound file that FreeType's own WOFF2 reader, stopping at 30 MiB,
+     // would call a broken table.
      [](const fs::path& dir) {
        testing::write_file(dir / "font.woff2", woff2_with_zeros(plain_font(), 31 << 20));
        return std::optional<std::string>("font.woff2");
      },
-     "",
-     {},
-     "the WOFF2 file unpacks to 32"},
-    {"Woff2CollectionUnpackedOverAndOver",
-     // 600 faces, each unpacked from the whole 2 MiB stream: 1.2 GiB.
+     "", block_counts({0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 2)},
+    {"Woff2ClaimingToUnpackPastTheCap",
      [](const fs::path& dir) {
-       testing::write_file(dir / "font.woff2", woff2_with_zeros(plain_font(), 2 << 20, 600));
+       auto font = woff2_with_zeros(plain_font(), 4096);
+       put32(font, 16, 0x7FFFFFFCu);
+       testing::write_file(dir / "font.woff2", font);
        return std::optional<std::string>("font.woff2");
      },
      "",
      {},
-     "FreeType unpacks a WOFF2 collection whole for each face, and 600 faces of "},
+     "the WOFF2 file unpacks to 2147483644 bytes, more than the 128 MiB a font may unpack to"},
+    {"Woff2TablesUnpackingPastTheCap",
+     // Its table directory gives 'zzzz' 200 MiB; the stream holds 2 MiB.
+     [](const fs::path& dir) {
+       auto font = woff2_with_zeros(plain_font(), 1 << 21);
+       const auto tag = std::search(font.begin(), font.end(), "zzzz", "zzzz" + 4);
+       // 200 MiB in four base-128 digits, as long as the 2 MiB it replaces.
+       const std::uint32_t length = 200u << 20;
+       for (int i = 0; i < 4; ++i) {
+         tag[4 + i] =
+             static_cast<std::uint8_t>(((length >> (21 - 7 * i)) & 0x7F) | (i < 3 ? 0x80 : 0));
+       }
+       testing::write_file(dir / "font.woff2", font);
+       return std::optional<std::string>("font.woff2");
+     },
+     "",
+     {},
+     "the WOFF2 file of 2097"},
+    {"Woff2FileLargerThanAnyPackedFont",
+     // Read whole to be unpacked, so its size is capped; this one is a hole.
+     [](const fs::path& dir) -> std::optional<std::string> {
+       testing::write_file(dir / "font.woff2", woff2_with_zeros(plain_font(), 4096));
+       std::error_code ec;
+       fs::resize_file(dir / "font.woff2", std::uintmax_t{65} << 20, ec);
+       if (ec) return std::nullopt;
+       return "font.woff2";
+     },
+     "",
+     {},
+     "the WOFF2 file is 68157440 bytes, more than the 64 MiB a WOFF2 file may take"},
     {"ListWithInvalidUtf8",
      [](const fs::path& dir) {
        testing::write_file(dir / "gbk-han.txt", std::string("中\n\xE5\x9B\n"));
@@ -840,6 +868,20 @@ TEST(BadInputCollection, AWoff2CollectionIsCountedFaceByFace) {
   ASSERT_EQ(result.exit_code, 0) << result.err;
   EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 4) << result.out;
   EXPECT_NE(result.out.find("\nthree.woff2,2,"), std::string::npos) << result.out;
+}
+
+// The stream of a WOFF2 collection is unpacked once for all its faces, not
+// again for each: 600 faces over 2 MiB would unpack 1.2 GiB.
+TEST(BadInputCollection, AWoff2CollectionOfManyFacesIsUnpackedOnce) {
+  const auto dir = testing::fresh_directory("hardening-woff2-many-faces");
+  testing::write_lists(dir, "中\n国\n");
+  testing::write_file(dir / "many.woff2", woff2_with_zeros(plain_font(), 2 << 20, 600));
+  const auto result = testing::run_cli(dir, {"--csv", "many.woff2"});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 601)
+      << result.out.substr(0, 500);
+  EXPECT_NE(result.out.find("\nmany.woff2,599,"), std::string::npos);
 }
 
 // Member 0 declares a 'cmap' of a gigabyte (a sparse file); member 1 is

@@ -4,7 +4,7 @@
 # NSIS from the same folder, the installer
 # build-windows/korvasto-<version>-windows-x64-setup.exe.
 #
-# FreeType, brotli and Qt's qtbase are built static from Debian's own source
+# FreeType, brotli, woff2 and Qt's qtbase are built static from Debian's own source
 # packages (so that Debian's patches apply) into build-windows/deps, which
 # later runs reuse; remove that folder to build them again.
 #   bash tools/windows/build.sh
@@ -86,14 +86,16 @@ cmake_windows() { # cmake_windows SOURCE BUILD ARGS...
 }
 
 build_deps() {
-  if [ -f "$deps/.built" ]; then
+  # A folder built before woff2 was a dependency is built again.
+  if [ -f "$deps/.built" ] && grep -q ' woff2 ' "$deps/.built"; then
     step "dependencies kept in $deps: $(cat "$deps/.built")"
     return
   fi
-  local qt_version freetype_version brotli_version
+  local qt_version freetype_version brotli_version woff2_version
   qt_version=$(source_version libqt6core6)
   freetype_version=$(source_version libfreetype6)
   brotli_version=$(source_version libbrotli1)
+  woff2_version=$(source_version libwoff1)
   step "fetching sources"
   rm -rf "$deps" "$out/deps-build" "$out/src"
   mkdir -p "$deps" "$out/deps-build"
@@ -101,6 +103,7 @@ build_deps() {
   qt_version=$(fetch_source qt6-base "$qt_version")
   freetype_version=$(fetch_source freetype "$freetype_version")
   brotli_version=$(fetch_source brotli "$brotli_version")
+  woff2_version=$(fetch_source woff2 "$woff2_version")
 
   step brotli
   local brotli
@@ -109,6 +112,18 @@ build_deps() {
   # brotli builds shared and static libraries side by side; keep the static ones.
   rm -f "$deps"/bin/*.dll "$deps"/lib/libbrotli*.dll.a
   cp -r "$brotli/LICENSE" "$deps/brotli-LICENSE.txt"
+
+  step woff2
+  local woff2
+  woff2=$(unpack woff2 "$woff2_version")
+  # woff2's own search for brotli asks pkg-config for shared libraries; the
+  # static ones are named here. Without NOISY_LOGGING it prints nothing.
+  cmake_windows "$woff2" "$out/deps-build/woff2" -DNOISY_LOGGING=OFF \
+    -DBROTLIDEC_INCLUDE_DIRS="$deps/include" -DBROTLIENC_INCLUDE_DIRS="$deps/include" \
+    -DBROTLIDEC_LIBRARIES="$deps/lib/libbrotlidec-static.a;$deps/lib/libbrotlicommon-static.a" \
+    -DBROTLIENC_LIBRARIES="$deps/lib/libbrotlienc-static.a;$deps/lib/libbrotlicommon-static.a"
+  rm -f "$deps"/bin/woff2_*.exe
+  cp "$woff2/LICENSE" "$deps/woff2-LICENSE.txt"
 
   step freetype
   local freetype
@@ -145,7 +160,8 @@ build_deps() {
     double-conversion/LICENSE; do
     cp "$qt/src/3rdparty/$part" "$deps/qt-3rdparty-${part%%/*}.txt"
   done
-  echo "qt6-base $qt_version, freetype $freetype_version, brotli $brotli_version" >"$deps/.built"
+  echo "qt6-base $qt_version, freetype $freetype_version, brotli $brotli_version, woff2 $woff2_version" \
+    >"$deps/.built"
   step "dependencies built"
 }
 
@@ -168,12 +184,14 @@ package() {
   mkdir -p "$dir/licenses"
   cp "$out"/korvasto/korvasto-zh/korvasto-zh.exe "$out"/korvasto/korvasto-en/korvasto-en.exe \
     "$out"/korvasto/cli/korvasto-cli.exe "$root"/lists/*.txt "$dir/"
-  local qt freetype brotli
-  read -r _ qt _ freetype _ brotli <"$deps/.built"
+  local qt freetype brotli woff2
+  read -r _ qt _ freetype _ brotli _ woff2 <"$deps/.built"
   sed -e "s/@VERSION@/$version/" -e "s/@QT_VERSION@/${qt%,}/" -e "s/@FREETYPE_VERSION@/${freetype%,}/" \
-    -e "s/@BROTLI_VERSION@/$brotli/" -e 's/$/\r/' "$root/tools/windows/README.txt" >"$dir/README.txt"
+    -e "s/@BROTLI_VERSION@/${brotli%,}/" -e "s/@WOFF2_VERSION@/$woff2/" -e 's/$/\r/' \
+    "$root/tools/windows/README.txt" >"$dir/README.txt"
   cp "$root/LICENSE" "$dir/licenses/korvasto-LICENSE.txt"
-  cp "$deps"/qt-*.txt "$deps"/freetype-*.txt "$deps"/brotli-*.txt "$dir/licenses/"
+  cp "$deps"/qt-*.txt "$deps"/freetype-*.txt "$deps"/brotli-*.txt "$deps"/woff2-*.txt \
+    "$dir/licenses/"
   cp /usr/share/doc/unicode-data/copyright "$dir/licenses/unicode-data-copyright.txt"
   cp "$root/tools/data/moe/README.md" "$dir/licenses/taiwan-lists-README.txt"
   (cd "$out" && python3 -m zipfile -c "$name.zip" "$name")
