@@ -20,10 +20,18 @@ KORVASTO_EXTRA_PACKAGES="hyperfine fontconfig fonts-babelstone-han fonts-lxgw-we
 static_build=${STATIC_BUILD_DIR:-$root/build-static}
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j"$(nproc)" --target korvasto-cli >/dev/null
-cmake -S "$root" -B "$static_build" -DCMAKE_BUILD_TYPE=Release -DKORVASTO_STATIC_CLI=ON \
-  -DKORVASTO_WINDOWS=OFF -DKORVASTO_TESTS=OFF >/dev/null
-cmake --build "$static_build" -j"$(nproc)" --target korvasto-cli >/dev/null
 cli="$build/cli/korvasto-cli"
+# A static build needs static archives of every library; Debian ships the
+# WOFF2 decoder's as shared ones only, so without one of its own the static
+# column is left out.
+static=()
+if cmake -S "$root" -B "$static_build" -DCMAKE_BUILD_TYPE=Release -DKORVASTO_STATIC_CLI=ON \
+  -DKORVASTO_WINDOWS=OFF -DKORVASTO_TESTS=OFF >/dev/null 2>&1; then
+  cmake --build "$static_build" -j"$(nproc)" --target korvasto-cli >/dev/null
+  static=(1)
+else
+  echo "whole-process.sh: no static korvasto-cli (see cmake -DKORVASTO_STATIC_CLI=ON -B $static_build)"
+fi
 static_cli="$static_build/cli/korvasto-cli"
 
 # The lists in the working directory, as a user runs it.
@@ -31,9 +39,10 @@ cd "$root/lists"
 for font in /usr/share/fonts/truetype/babelstone/BabelStoneHan.ttf \
   /usr/share/fonts/truetype/lxgw-wenkai/LXGWWenKai-Regular.ttf \
   /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf; do
-  hyperfine -N --warmup 5 --runs "$runs" --style basic \
-    -n "korvasto-cli $(basename "$font")" "$cli $font" \
-    -n "korvasto-cli (static) $(basename "$font")" "$static_cli $font" \
+  commands=(-n "korvasto-cli $(basename "$font")" "$cli $font")
+  [ ${#static[@]} -eq 0 ] ||
+    commands+=(-n "korvasto-cli (static) $(basename "$font")" "$static_cli $font")
+  hyperfine -N --warmup 5 --runs "$runs" --style basic "${commands[@]}" \
     -n "fc-query $(basename "$font")" "fc-query --format=%{charset} $font"
 done
 
