@@ -19,6 +19,7 @@
 #include "cli/output.h"
 #include "cli/report.h"
 #include "cli/terminal_text.h"
+#include "cli/thread_memory.h"
 #include "core/file_error.h"
 #include "core/get_char.h"
 #include "core/missing_char.h"
@@ -199,6 +200,7 @@ void report_file(const cli::font_source& source, const cli::options& opts,
 // The file a thread of --jobs opened last, kept for its next faces: an open
 // file serves one thread.
 struct thread_file {
+  bool started = false;
   std::size_t font = 0;
   std::optional<opened_font> opened;
 };
@@ -219,6 +221,10 @@ file_output record_face(const std::vector<cli::font_source>& fonts, std::size_t 
     out.events.emplace_back(file_output::kind::member_failed, e.what());
   };
   const auto& source = fonts[font];
+  if (!mine.started) {
+    cli::reserve_thread_memory();
+    mine.started = true;
+  }
   try {
     std::optional<font_char_list> face;
     if (i == 0) {
@@ -266,6 +272,7 @@ void run_jobs(const std::vector<cli::font_source>& fonts, const cli::options& op
               const character_lists& lists, const catalogue_entries& entries,
               cli::progress_line& progress, bool& printed,
               const std::function<void(const std::exception&)>& report_failure, int& status) {
+  cli::keep_freed_memory();
   std::vector<thread_file> files(jobs);
   cli::run_ordered_groups<file_output>(
       fonts.size(), jobs,

@@ -24,31 +24,37 @@ using group_size_sink = std::function<void(std::size_t)>;
 // Runs the items of `groups` groups on up to `jobs` threads and hands each
 // result to `take(group, item, result)` on the calling thread, in the order
 // of the groups and of the items within each. How many items a group holds
-// is learnt from its item 0: `work(thread, group, 0, sized)` tells it through
-// `sized` (or the group holds item 0 alone), and the group's later items
-// `work(thread, group, i, sized)` start only then, on any thread, while item 0 may
-// still be at work. Items are started in order, the earliest first, and only
-// within `jobs` items of the next one to be taken; items of later groups may
-// start while a group's size is still unknown, so at most about twice `jobs`
-// results wait to be taken. When `take` returns false or throws, no item is
-// started any more; the threads finish the items they hold and end before
-// this returns (or the exception goes on). `work` must not throw. `thread`
-// (0 to jobs - 1) tells which thread runs the item, for what the work keeps
-// per thread.
+// is learnt from its item 0: `work(thread, group, 0, sized)` tells it
+// through `sized` (or the group holds item 0 alone), and the group's later
+// items `work(thread, group, i, sized)` start only then, on any thread,
+// while item 0 may still be at work. At most `jobs` items are at work at
+// once. Items start in order, the earliest first, and only within 4 × `jobs`
+// items of the next one to be taken, counted in the order known when they
+// start (items of later groups may start while a group's size is unknown),
+// so at most about 5 × `jobs` results wait to be taken. When `take` returns
+// false or throws, no item is started any more; the threads finish the
+// items they hold and end before this returns (or the exception goes on).
+// `work` must not throw. `thread` (0 to jobs - 1) tells which thread runs
+// the item, for what the work keeps per thread.
 template <typename Result>
 void run_ordered_groups(
     std::size_t groups, unsigned jobs,
     const std::function<Result(unsigned, std::size_t, std::size_t, const group_size_sink&)>& work,
     const std::function<bool(std::size_t, std::size_t, Result&)>& take) {
   if (groups == 0) return;
-  const std::size_t window = std::max(1u, jobs);
+  // Wider than the threads, so that they can go on with later items while
+  // an earlier one takes long; what waits is only results.
+  const std::size_t window = std::size_t{4} * std::max(1u, jobs);
   struct group {
     std::size_t size = 1;
     bool sized = false;       // Item 0 has told the size.
     std::size_t started = 0;  // Items started, the earliest.
   };
   std::mutex mutex;
-  std::condition_variable changed;
+  // Wakes the threads, when an item may start, and the caller, when the
+  // next item to be taken is done: each waits only for its own.
+  std::condition_variable can_start;
+  std::condition_variable head_done;
   std::vector<group> state(groups);
   std::map<std::pair<std::size_t, std::size_t>, Result> done;
   std::size_t head_group = 0;  // The next item to be taken.
@@ -77,7 +83,7 @@ void run_ordered_groups(
       {
         std::unique_lock lock(mutex);
         std::optional<std::pair<std::size_t, std::size_t>> next;
-        changed.wait(lock, [&] { return stop || head_group == groups || (next = next_item()); });
+        can_start.wait(lock, [&] { return stop || head_group == groups || (next = next_item()); });
         if (stop || head_group == groups) return;
         item = *next;
         ++state[item.first].started;
@@ -91,23 +97,25 @@ void run_ordered_groups(
           state[g].size = std::max<std::size_t>(size, 1);
           state[g].sized = true;
         }
-        changed.notify_all();
+        can_start.notify_all();
       };
       auto result = work(thread, g, i, sized);
+      bool head = false;
       {
         const std::lock_guard lock(mutex);
         // An item 0 that never told leaves its group at one item.
         if (i == 0) state[g].sized = true;
         done.emplace(item, std::move(result));
+        head = g == head_group && i == head_item;
       }
-      changed.notify_all();
+      if (head) head_done.notify_one();
     }
   };
   std::vector<std::jthread> threads;
   // Joins the threads on every way out, an exception from `take` included.
   struct stopper {
     std::mutex& mutex;
-    std::condition_variable& changed;
+    std::condition_variable& can_start;
     bool& stop;
     std::vector<std::jthread>& threads;
     ~stopper() {
@@ -115,10 +123,10 @@ void run_ordered_groups(
         const std::lock_guard lock(mutex);
         stop = true;
       }
-      changed.notify_all();
+      can_start.notify_all();
       threads.clear();
     }
-  } stop_all{mutex, changed, stop, threads};
+  } stop_all{mutex, can_start, stop, threads};
   for (unsigned i = 0; i < std::max(1u, jobs); ++i) threads.emplace_back(worker, i);
   for (;;) {
     std::pair<std::size_t, std::size_t> item;
@@ -126,7 +134,7 @@ void run_ordered_groups(
     {
       std::unique_lock lock(mutex);
       item = {head_group, head_item};
-      changed.wait(lock, [&] { return done.count(item) != 0; });
+      head_done.wait(lock, [&] { return done.count(item) != 0; });
       const auto at = done.find(item);
       result = std::move(at->second);
       done.erase(at);
@@ -142,7 +150,8 @@ void run_ordered_groups(
       }
       finished = head_group == groups;
     }
-    changed.notify_all();
+    // One more item fits in the window.
+    can_start.notify_one();
     if (!go_on || finished) return;
   }
 }
