@@ -122,8 +122,8 @@ opened_font open_first_face(const cli::font_source& source, const cli::options& 
                             const std::function<void(const std::exception&)>& member_failed) {
   const auto& font = source.path;
   if (source.unreadable) throw file_error(font, *source.unreadable);
-  opened_font opened{font, font_file(font), source.face ? source.face : opts.index};
   face.reset();
+  opened_font opened{font, font_file(font), source.face ? source.face : opts.index};
   try {
     face = opened.file.face(opened.one_face.value_or(0));
     if (!opened.one_face) opened.faces = face->face_count();

@@ -9,6 +9,7 @@
 
 namespace korvasto::cli {
 
+#ifdef __GLIBC__
 namespace {
 
 // What one face of the largest collections installed takes at a time
@@ -19,6 +20,7 @@ constexpr std::size_t face_memory = std::size_t{16} << 20;
 char* volatile reserved = nullptr;
 
 }  // namespace
+#endif
 
 void keep_freed_memory() {
 #ifdef __GLIBC__
