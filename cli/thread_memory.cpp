@@ -17,7 +17,7 @@ namespace {
 constexpr std::size_t face_memory = std::size_t{16} << 20;
 
 // Stores the reserved block, so that it is not found unused and left out.
-char* volatile reserved = nullptr;
+thread_local char* volatile reserved = nullptr;
 
 }  // namespace
 #endif
