@@ -28,14 +28,15 @@ using group_size_sink = std::function<void(std::size_t)>;
 // through `sized` (or the group holds item 0 alone), and the group's later
 // items `work(thread, group, i, sized)` start only then, on any thread,
 // while item 0 may still be at work. At most `jobs` items are at work at
-// once. Items start in order, the earliest first, and only within 4 × `jobs`
-// items of the next one to be taken, counted in the order known when they
-// start (items of later groups may start while a group's size is unknown),
-// so at most about 5 × `jobs` results wait to be taken. When `take` returns
-// false or throws, no item is started any more; the threads finish the
-// items they hold and end before this returns (or the exception goes on).
-// `work` must not throw. `thread` (0 to jobs - 1) tells which thread runs
-// the item, for what the work keeps per thread.
+// once, on no more threads than there are items known. Items start in
+// order, the earliest first, and only within 4 × `jobs` items of the next
+// one to be taken, counted in the order known when they start (items of
+// later groups may start while a group's size is unknown), so at most about
+// 5 × `jobs` results wait to be taken. When `take` returns false or throws,
+// no item is started any more; the threads finish the items they hold and
+// end before this returns (or the exception goes on). `work` must not
+// throw. `thread` (0 to jobs - 1) tells which thread runs the item, for
+// what the work keeps per thread.
 template <typename Result>
 void run_ordered_groups(
     std::size_t groups, unsigned jobs,
@@ -57,6 +58,10 @@ void run_ordered_groups(
   std::condition_variable head_done;
   std::vector<group> state(groups);
   std::map<std::pair<std::size_t, std::size_t>, Result> done;
+  const std::size_t most_threads = std::max(1u, jobs);
+  // Threads are started as there are items for them: one for each group at
+  // first, more as the groups tell their sizes.
+  std::size_t wanted_threads = std::min(groups, most_threads);
   std::size_t head_group = 0;  // The next item to be taken.
   std::size_t head_item = 0;
   bool stop = false;
@@ -96,8 +101,10 @@ void run_ordered_groups(
           if (state[g].sized) return;
           state[g].size = std::max<std::size_t>(size, 1);
           state[g].sized = true;
+          wanted_threads = std::min(most_threads, wanted_threads + (state[g].size - 1));
         }
         can_start.notify_all();
+        head_done.notify_one();
       };
       auto result = work(thread, g, i, sized);
       bool head = false;
@@ -127,17 +134,28 @@ void run_ordered_groups(
       threads.clear();
     }
   } stop_all{mutex, can_start, stop, threads};
-  for (unsigned i = 0; i < std::max(1u, jobs); ++i) threads.emplace_back(worker, i);
   for (;;) {
     std::pair<std::size_t, std::size_t> item;
     Result result;
+    std::size_t more_threads = 0;
     {
       std::unique_lock lock(mutex);
       item = {head_group, head_item};
-      head_done.wait(lock, [&] { return done.count(item) != 0; });
-      const auto at = done.find(item);
-      result = std::move(at->second);
-      done.erase(at);
+      head_done.wait(lock,
+                     [&] { return done.count(item) != 0 || wanted_threads > threads.size(); });
+      more_threads = wanted_threads - threads.size();
+      if (more_threads == 0) {
+        const auto at = done.find(item);
+        result = std::move(at->second);
+        done.erase(at);
+      }
+    }
+    if (more_threads > 0) {
+      // Only this thread changes `threads`.
+      while (more_threads-- > 0) {
+        threads.emplace_back(worker, static_cast<unsigned>(threads.size()));
+      }
+      continue;
     }
     const bool go_on = take(item.first, item.second, result);
     bool finished = false;
