@@ -19,6 +19,7 @@
 #include "cli/output.h"
 #include "cli/report.h"
 #include "cli/terminal_text.h"
+#include "cli/thread_memory.h"
 #include "core/file_error.h"
 #include "core/get_char.h"
 #include "core/missing_char.h"
@@ -102,41 +103,87 @@ thread_local std::optional<font_char_list> open_face;
   std::_Exit(status);
 }
 
+// A file whose first face is open, or has failed with --keep-going: the face
+// --index or the system's font list picks, or face 0, which tells how many
+// faces there are.
+struct opened_font {
+  std::filesystem::path path;
+  font_file file;
+  std::optional<long> one_face;
+  long faces = 1;
+};
+
+// Opens `source` and its first face into `face`. When that face fails with
+// --keep-going, the other members of a collection may still be sound: the
+// failure goes to `member_failed`, `face` stays empty, and the faces are
+// counted another way.
+opened_font open_first_face(const cli::font_source& source, const cli::options& opts,
+                            std::optional<font_char_list>& face,
+                            const std::function<void(const std::exception&)>& member_failed) {
+  const auto& font = source.path;
+  if (source.unreadable) throw file_error(font, *source.unreadable);
+  face.reset();
+  opened_font opened{font, font_file(font), source.face ? source.face : opts.index};
+  try {
+    face = opened.file.face(opened.one_face.value_or(0));
+    if (!opened.one_face) opened.faces = face->face_count();
+  } catch (const file_error& e) {
+    if (opened.one_face || opts.missing || !opts.keep_going) throw;
+    // Counting the members costs a second look at the file, so it waits for
+    // this case.
+    try {
+      opened.faces = opened.file.face_count();
+    } catch (const file_error&) {
+    }
+    if (opened.faces <= 1) throw;
+    member_failed(e);
+  }
+  return opened;
+}
+
+// Prints face `i` of the opened file (0 to faces - 1), opening it into `face`
+// first unless it is face 0, which open_first_face opened. A face that fails
+// goes to `member_failed` with --keep-going; otherwise the error ends the
+// file. With `--html` the face goes to `page` instead, which is written at
+// the end.
+void report_face(const opened_font& opened, long i, std::optional<font_char_list>& face,
+                 const cli::options& opts, const character_lists& lists,
+                 const catalogue_entries& entries, bool& printed,
+                 const std::function<void(const std::exception&)>& member_failed,
+                 std::vector<cli::html_face>& page) {
+  const long index = opened.one_face.value_or(i);
+  try {
+    if (i > 0) {
+      face.reset();
+      face = opened.file.face(index);
+    }
+    if (!face) return;  // The first member failed, and has been reported.
+    cli::face_result result{path_text(opened.path),   index,  face->face_count(), face->face_name(),
+                            count_char(*face, lists), entries};
+    if (opts.html.empty()) {
+      print_face(result, opts.form, printed);
+    } else {
+      page.push_back(cli::html_face_of(std::move(result), *face, lists));
+    }
+  } catch (const file_error& e) {
+    if (!opts.keep_going) throw;
+    member_failed(e);
+  }
+}
+
 // Prints each face of one file as soon as it is counted, and opens the next
 // only then: a collection of any size needs the memory of one member, and
-// its members share one open file and one FreeType library. A
-// member that fails goes to `member_failed` and the next one is read, when
-// `--keep-going` asks for it; otherwise the error ends the file. With
-// `--html` the faces go to `page` instead, which is written at the end.
+// its members share one open file and one FreeType library.
 void report_file(const cli::font_source& source, const cli::options& opts,
                  const character_lists& lists, const catalogue_entries& entries, bool& printed,
                  const std::function<void(const std::exception&)>& member_failed,
                  std::vector<cli::html_face>& page) {
-  const auto& font = source.path;
-  if (source.unreadable) throw file_error(font, *source.unreadable);
-  const auto one_face = source.face ? source.face : opts.index;
   auto& face = open_face;
-  face.reset();
-  const font_file file(font);
-  long faces = 1;
-  try {
-    face = file.face(one_face.value_or(0));
-    if (!one_face) faces = face->face_count();
-  } catch (const file_error& e) {
-    if (one_face || opts.missing || !opts.keep_going) throw;
-    // The other members of a collection may still be sound. Counting them
-    // costs a second look at the file, so it waits for this case.
-    try {
-      faces = file.face_count();
-    } catch (const file_error&) {
-    }
-    if (faces <= 1) throw;
-    member_failed(e);
-  }
+  const auto opened = open_first_face(source, opts, face, member_failed);
   if (opts.missing) {
-    if (faces != 1) {
-      throw usage_failure("--missing works on one face, and " + path_text(font) + " holds " +
-                          std::to_string(faces) + "; pick one with --index");
+    if (opened.faces != 1) {
+      throw usage_failure("--missing works on one face, and " + path_text(source.path) + " holds " +
+                          std::to_string(opened.faces) + "; pick one with --index");
     }
     std::string out;
     for (const auto code : missing_char(*face, *opts.missing, lists)) {
@@ -145,43 +192,67 @@ void report_file(const cli::font_source& source, const cli::options& opts,
     emit(out);
     return;
   }
-  for (long i = 0; i < faces; ++i) {
-    const long index = one_face.value_or(i);
-    try {
-      if (i > 0) {
-        face.reset();
-        face = file.face(index);
-      }
-      if (!face) continue;  // The first member failed, and has been reported.
-      cli::face_result result{path_text(font),          index,
-                              face->face_count(),       face->face_name(),
-                              count_char(*face, lists), entries};
-      if (opts.html.empty()) {
-        print_face(result, opts.form, printed);
-      } else {
-        page.push_back(cli::html_face_of(std::move(result), *face, lists));
-      }
-    } catch (const file_error& e) {
-      if (!opts.keep_going) throw;
-      member_failed(e);
-    }
+  for (long i = 0; i < opened.faces; ++i) {
+    report_face(opened, i, face, opts, lists, entries, printed, member_failed, page);
   }
 }
 
-// Counts one file on this thread for --jobs, keeping what it writes.
-file_output record_file(const cli::font_source& font, const cli::options& opts,
-                        const character_lists& lists, const catalogue_entries& entries) {
+// The file a thread of --jobs opened last, kept for its next faces: an open
+// file serves one thread.
+struct thread_file {
+  bool started = false;
+  std::size_t font = 0;
+  std::optional<opened_font> opened;
+};
+
+// Counts one face on this thread for --jobs, keeping what it writes: face
+// `i` of `fonts[font]`. Face 0 opens the file and tells `sized` how many
+// faces it holds, so that the others can be counted on other threads
+// meanwhile, each opening the file for itself into `mine`.
+file_output record_face(const std::vector<cli::font_source>& fonts, std::size_t font, long i,
+                        const cli::group_size_sink& sized, thread_file& mine,
+                        const cli::options& opts, const character_lists& lists,
+                        const catalogue_entries& entries) {
   file_output out;
   recording = &out;
   bool printed = false;
   std::vector<cli::html_face> no_page;  // --html counts one file at a time.
+  const auto member_failed = [&](const std::exception& e) {
+    out.events.emplace_back(file_output::kind::member_failed, e.what());
+  };
+  const auto& source = fonts[font];
+  if (!mine.started) {
+    cli::reserve_thread_memory();
+    mine.started = true;
+  }
   try {
-    report_file(
-        font, opts, lists, entries, printed,
-        [&](const std::exception& e) {
-          out.events.emplace_back(file_output::kind::member_failed, e.what());
-        },
-        no_page);
+    std::optional<font_char_list> face;
+    if (i == 0) {
+      mine.opened.reset();
+      mine.opened = open_first_face(source, opts, face, member_failed);
+      mine.font = font;
+      sized(static_cast<std::size_t>(std::max(mine.opened->faces, 0L)));
+      // A file may hold no face at all; then face 0 is not counted either.
+      if (mine.opened->faces > 0) {
+        report_face(*mine.opened, 0, face, opts, lists, entries, printed, member_failed, no_page);
+      }
+    } else {
+      if (!mine.opened || mine.font != font) {
+        mine.opened.reset();
+        try {
+          mine.opened = opened_font{source.path, font_file(source.path),
+                                    source.face ? source.face : opts.index};
+          mine.font = font;
+        } catch (const file_error& e) {
+          // Read for face 0, the file cannot be read again now.
+          if (!opts.keep_going) throw;
+          member_failed(e);
+        }
+      }
+      if (mine.opened) {
+        report_face(*mine.opened, i, face, opts, lists, entries, printed, member_failed, no_page);
+      }
+    }
   } catch (const usage_failure& e) {
     out.events.emplace_back(file_output::kind::usage_failed, e.what());
   } catch (const file_error& e) {
@@ -194,17 +265,25 @@ file_output record_file(const cli::font_source& font, const cli::options& opts,
   return out;
 }
 
-// Counts the files on `jobs` threads and writes what each would have
-// written, in the order of the files: the same bytes as one at a time.
+// Counts the faces of the files on `jobs` threads and writes what each would
+// have written, in the order of the files and of their faces: the same bytes
+// as one at a time.
 void run_jobs(const std::vector<cli::font_source>& fonts, const cli::options& opts, unsigned jobs,
               const character_lists& lists, const catalogue_entries& entries,
               cli::progress_line& progress, bool& printed,
               const std::function<void(const std::exception&)>& report_failure, int& status) {
-  cli::run_ordered_jobs<file_output>(
+  cli::keep_freed_memory();
+  std::vector<thread_file> files(jobs);
+  cli::run_ordered_groups<file_output>(
       fonts.size(), jobs,
-      [&](std::size_t i) { return record_file(fonts[i], opts, lists, entries); },
-      [&](std::size_t i, file_output& out) {
-        progress.show(i + 1, fonts.size(), cli::terminal_text(path_text(fonts[i].path)));
+      [&](unsigned thread, std::size_t file, std::size_t face, const cli::group_size_sink& sized) {
+        return record_face(fonts, file, static_cast<long>(face), sized, files[thread], opts, lists,
+                           entries);
+      },
+      [&](std::size_t file, std::size_t face, file_output& out) {
+        if (face == 0) {
+          progress.show(file + 1, fonts.size(), cli::terminal_text(path_text(fonts[file].path)));
+        }
         for (const auto& [kind, text] : out.events) {
           switch (kind) {
             case file_output::kind::face:

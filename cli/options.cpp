@@ -72,7 +72,7 @@ std::string usage_text() {
          "                 with each row's missing characters (not with --json,\n"
          "                 --csv or --missing)\n"
          "  --keep-going   report a file that cannot be read and go on with the rest\n"
-         "  --jobs N       count N files at a time (default: one for each core); the\n"
+         "  --jobs N       count N faces at a time (default: one for each core); the\n"
          "                 output is the same, in the order of the files\n"
          "  --help         show this help\n"
          "  --version      show the version\n";

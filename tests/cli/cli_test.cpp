@@ -207,27 +207,42 @@ TEST(Cli, JobsGiveTheSameOutputAsOneAtATime) {
   const auto dir = workspace("jobs");
   testing::write_file(dir / "bad.ttf", std::string("not a font"));
   const auto good = testing::read_text(dir / "font.ttf");
-  auto trio = testing::collection({{good.begin(), good.end()}, {good.begin(), good.end()}});
+  const testing::bytes font(good.begin(), good.end());
+  auto trio = testing::collection({font, font});
   trio.at(16) = 0x7F;  // Member 1 lies past the end of the file.
   testing::write_file(dir / "broken.ttc", trio);
-  const std::vector<std::string> files{"font.ttf", "pair.ttc", "broken.ttc",  "font.woff",
-                                       "bad.ttf",  "font.ttf", "missing.ttf", "pair.ttc"};
-  for (const std::vector<std::string>& mode :
-       {std::vector<std::string>{}, {"--json"}, {"--csv"}, {"--index", "1"}}) {
-    for (const bool keep_going : {false, true}) {
-      auto args = mode;
-      if (keep_going) args.push_back("--keep-going");
-      args.insert(args.end(), files.begin(), files.end());
-      auto one = args, many = args;
-      one.insert(one.begin(), {"--jobs", "1"});
-      many.insert(many.begin(), {"--jobs", "3"});
-      const auto expected = run_cli(dir, one);
-      const auto got = run_cli(dir, many);
-      const auto shown = ::testing::PrintToString(many);
-      EXPECT_EQ(got.out, expected.out) << shown;
-      EXPECT_EQ(got.err, expected.err) << shown;
-      EXPECT_EQ(got.exit_code, expected.exit_code) << shown;
-      EXPECT_NE(expected.err, "") << shown;
+  // Collections whose members are counted on several threads: all sound,
+  // member 4 broken, and members 0 and 3 broken (the faces are then counted
+  // another way).
+  const std::vector<testing::bytes> six(6, font);
+  testing::write_file(dir / "six.ttc", testing::collection(six));
+  auto late = testing::collection(six);
+  late.at(12 + 4 * 4) = 0x7F;
+  testing::write_file(dir / "late.ttc", late);
+  auto holes = testing::collection(six);
+  holes.at(12) = holes.at(12 + 4 * 3) = 0x7F;
+  testing::write_file(dir / "holes.ttc", holes);
+  for (const std::vector<std::string>& files :
+       {std::vector<std::string>{"font.ttf", "six.ttc", "pair.ttc", "broken.ttc", "font.woff",
+                                 "bad.ttf", "font.ttf", "missing.ttf", "pair.ttc"},
+        {"six.ttc", "late.ttc", "holes.ttc", "six.ttc", "font.ttf"}}) {
+    for (const std::vector<std::string>& mode :
+         {std::vector<std::string>{}, {"--json"}, {"--csv"}, {"--index", "1"}}) {
+      for (const bool keep_going : {false, true}) {
+        auto args = mode;
+        if (keep_going) args.push_back("--keep-going");
+        args.insert(args.end(), files.begin(), files.end());
+        auto one = args, many = args;
+        one.insert(one.begin(), {"--jobs", "1"});
+        many.insert(many.begin(), {"--jobs", "3"});
+        const auto expected = run_cli(dir, one);
+        const auto got = run_cli(dir, many);
+        const auto shown = ::testing::PrintToString(many);
+        EXPECT_EQ(got.out, expected.out) << shown;
+        EXPECT_EQ(got.err, expected.err) << shown;
+        EXPECT_EQ(got.exit_code, expected.exit_code) << shown;
+        EXPECT_NE(expected.err, "") << shown;
+      }
     }
   }
 }
