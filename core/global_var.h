@@ -85,23 +85,8 @@ static_assert(same_keys(unicode_list, unicode_count), "unicode_list and unicode_
 static_assert(same_keys(unicode_cn_list, unicode_count),
               "unicode_cn_list and unicode_count differ");
 
-// "gb18030" has no list: its count is that of these two blocks together.
-inline constexpr auto gb18030_blocks = [] {
-  std::array<std::string_view, 2> blocks{};
-  std::size_t next = 0;
-  for (const auto& [set, block] : set_block_parts) {
-    if (set == "gb18030" && next < blocks.size()) blocks[next++] = block;
-  }
-  return blocks;
-}();
-static_assert(std::all_of(gb18030_blocks.begin(), gb18030_blocks.end(),
-                          [](std::string_view block) {
-                            return lookup(unicode_count, block).has_value();
-                          }),
-              "gb18030_blocks names a block the catalogue lacks");
-
 // True for the sets counted through a character-list file: the catalogue's
-// sets but "gb18030", whose count is derived from `gb18030_blocks`. The
+// sets but "gb18030", whose count is derived from its blocks (`set_block_parts`). The
 // later sets are derived too (`set_rule::union_of`).
 constexpr bool has_list(std::string_view set_key) {
   const auto set = row_position(set_rows, set_key);
