@@ -86,8 +86,8 @@ static_assert(same_keys(unicode_cn_list, unicode_count),
               "unicode_cn_list and unicode_count differ");
 
 // True for the sets counted through a character-list file: the catalogue's
-// sets but "gb18030", whose count is derived from its blocks (`set_block_parts`). The
-// later sets are derived too (`set_rule::union_of`).
+// sets but "gb18030", whose count is derived from its blocks
+// (`set_block_parts`). The later sets are derived too (`set_rule::union_of`).
 constexpr bool has_list(std::string_view set_key) {
   const auto set = row_position(set_rows, set_key);
   return set < set_row_total && set_rows[set].rule == set_rule::list;
