@@ -78,4 +78,6 @@ limited_library::limited_library(std::size_t limit) {
 
 limited_library::~limited_library() { FT_Done_Library(library_); }
 
+bool limited_library::admits(std::size_t bytes) { return grant(budget_, bytes); }
+
 }  // namespace korvasto

@@ -41,6 +41,11 @@ class limited_library {
   // Forgets a refused request, so that what the next face asks is judged on
   // its own.
   void forget_refusal() { budget_.refused = 0; }
+  // False, and the request noted as refused, when FreeType could not have
+  // allocated `bytes` more now. A table read where it lies in memory is
+  // judged as if FreeType had loaded it, so that a font is refused or not
+  // whichever way its file is read.
+  bool admits(std::size_t bytes);
 
  private:
   memory_budget budget_;

@@ -27,6 +27,7 @@
 #include "core/freetype_handle.h"
 #include "core/freetype_memory.h"
 #include "core/input_file.h"
+#include "core/mapped_file.h"
 #include "core/woff2_unpack.h"
 
 namespace korvasto {
@@ -43,7 +44,8 @@ struct face_bytes {
   // in small frames, mostly one after another, and a seek before each cost
   // a system call each.
   std::uint64_t* position = nullptr;
-  // Read instead of the file when it holds anything.
+  // Read instead of the file when it holds anything: the file's map, or what
+  // a WOFF2 file unpacked to.
   std::span<const unsigned char> memory;
   std::array<unsigned char, 16> header{};
   unsigned long header_size = 0;
@@ -100,6 +102,39 @@ std::string mebibytes(std::uint64_t bytes) { return std::to_string(bytes >> 20) 
 // a collection whose members are opened through member_header.
 constexpr long last_face_index = 0xFFFF;
 
+// FreeType reads a collection's whole list of members for each member it
+// opens: harmless for real collections, which hold a few dozen, but a file
+// that lists 65,536 would cost each of them the whole list (see
+// member_header). Past this many members, each is opened through a header
+// of its own.
+constexpr std::uint32_t members_read_in_place = 1024;
+
+std::uint16_t big_endian16(const unsigned char* bytes) {
+  return static_cast<std::uint16_t>((bytes[0] << 8) | bytes[1]);
+}
+
+// Where FreeType found the table `tag` in the table directory at `directory`
+// of `font`: the first entry of that tag that lies inside the font (FreeType
+// passes over the others, takes an empty one for none, and keeps the first of
+// two that are sound).
+// Nothing when no entry does.
+std::optional<std::span<const unsigned char>> table_in_place(std::span<const unsigned char> font,
+                                                             std::uint64_t directory,
+                                                             const char* tag) {
+  if (directory > font.size() || font.size() - directory < 12) return std::nullopt;
+  const auto tables = big_endian16(font.data() + directory + 4);
+  for (std::uint64_t i = 0; i < tables; ++i) {
+    const auto entry = directory + 12 + 16 * i;
+    if (font.size() - directory - 12 < 16 * (i + 1)) return std::nullopt;
+    if (std::memcmp(font.data() + entry, tag, 4) != 0) continue;
+    const std::uint64_t offset = big_endian32(font.data() + entry + 8);
+    const std::uint64_t length = big_endian32(font.data() + entry + 12);
+    if (length == 0 || offset > font.size() || length > font.size() - offset) continue;
+    return font.subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(length));
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 // One font file, opened once for all of its faces: one FreeType library and
@@ -118,6 +153,8 @@ struct font_source {
   mutable std::uint64_t position = unknown_position;
   // What a WOFF2 file unpacked to, read in its place.
   std::string unpacked;
+  // The file's bytes, where it could be mapped (and is no WOFF2 file).
+  std::unique_ptr<mapped_file> mapped;
   limited_library library;
 
   bool starts_with(const char* tag) const { return std::memcmp(start.data(), tag, 4) == 0; }
@@ -127,15 +164,30 @@ struct font_source {
     face_bytes bytes;
     bytes.file = file.get();
     bytes.position = &position;
-    bytes.memory = {reinterpret_cast<const unsigned char*>(unpacked.data()), unpacked.size()};
+    bytes.memory = in_memory();
     return bytes;
+  }
+
+  // The bytes of the file (or of what it unpacked to) when they are in
+  // memory; empty when the file is read as a stream.
+  std::span<const unsigned char> in_memory() const {
+    if (mapped) return mapped->bytes();
+    return {reinterpret_cast<const unsigned char*>(unpacked.data()), unpacked.size()};
+  }
+
+  // Throws file_error when the file was shortened while it was read from
+  // its map: what was read of it is not the font.
+  void check_unchanged() const {
+    if (mapped && mapped->changed()) {
+      throw file_error(path, "changed while it was read: another program shortened it");
+    }
   }
 
   // Reads `out.size()` bytes at `offset`; false when they are not all there.
   bool read_at(std::uint64_t offset, std::span<unsigned char> out) const {
-    if (!unpacked.empty()) {
-      if (offset > unpacked.size() || unpacked.size() - offset < out.size()) return false;
-      std::memcpy(out.data(), unpacked.data() + offset, out.size());
+    if (const auto memory = in_memory(); !memory.empty()) {
+      if (offset > memory.size() || memory.size() - offset < out.size()) return false;
+      std::memcpy(out.data(), memory.data() + offset, out.size());
       return true;
     }
     position = unknown_position;
@@ -182,9 +234,13 @@ struct open_font {
   face_bytes bytes;
   FT_StreamRec stream{};
   freetype_face face;  // Goes before the stream and the library.
-  // The raw 'cmap' table, its records in stored order, and which of them
-  // hold a subtable that can be decoded.
-  std::vector<std::uint8_t> cmap;
+  // The raw 'cmap' table, where it lies in the file's bytes or in `copy`,
+  // its records in stored order, and which of them hold a subtable that can
+  // be decoded.
+  std::span<const std::uint8_t> cmap;
+  std::vector<std::uint8_t> copy;
+  // Where the face's table directory starts in the file.
+  std::uint64_t directory = 0;
   std::vector<cmap_record> records;
   std::vector<bool> sound;
 
@@ -230,6 +286,10 @@ std::shared_ptr<font_source> open_source(const std::filesystem::path& path) {
     std::copy_n(source->unpacked.begin(), std::min(source->unpacked.size(), source->start.size()),
                 source->start.begin());
   }
+  // A WOFF file is unpacked by FreeType into memory of its own.
+  if (source->unpacked.empty() && !source->starts_with("wOFF")) {
+    source->mapped = mapped_file::map(source->file.get(), static_cast<std::size_t>(source->size));
+  }
   if (source->starts_with("ttcf")) {
     // FreeType's own bound: a member takes at least 32 bytes.
     const auto count = big_endian32(source->start.data() + 8);
@@ -244,7 +304,13 @@ FT_Open_Args stream_args(open_font& font, const face_bytes& bytes) {
   font.stream = {};
   font.stream.size = static_cast<unsigned long>(font.source->size);
   font.stream.descriptor.pointer = &font.bytes;
-  font.stream.read = read_font_bytes;
+  if (!bytes.memory.empty() && bytes.header_size == 0) {
+    // Without a read function FreeType takes its tables where they lie
+    // rather than copying each into memory of its own.
+    font.stream.base = const_cast<unsigned char*>(bytes.memory.data());
+  } else {
+    font.stream.read = read_font_bytes;
+  }
   FT_Open_Args args{};
   args.flags = FT_OPEN_STREAM;
   args.stream = &font.stream;
@@ -271,6 +337,8 @@ std::optional<long> count_faces(font_source& source, FT_Error& error) {
 void open_face(open_font& font, long face_index) {
   auto& source = *font.source;
   std::optional<face_bytes> bytes;
+  // Member 0 of a header made for the member, or the member itself.
+  long index_in_stream = 0;
   if (source.members) {
     if (face_index >= static_cast<long>(*source.members)) {
       throw file_error(font.path, "has no face " + std::to_string(face_index) + " (it holds " +
@@ -280,16 +348,23 @@ void open_face(open_font& font, long face_index) {
     if (font.faces > 1) font.member = face_index;
     bytes = source.member_header(face_index);
     if (!bytes) throw font.error("its table directory lies inside the collection's header");
+    font.directory = big_endian32(bytes->header.data() + 12);
+    if (!bytes->memory.empty() && *source.members <= members_read_in_place) {
+      bytes = source.whole();
+      index_in_stream = face_index;
+    }
   } else {
     bytes = source.whole();
+    index_in_stream = face_index;
   }
   auto args = stream_args(font, *bytes);
   source.library.forget_refusal();
   FT_Face face = nullptr;
   const bool addressable = source.members || face_index <= last_face_index;
-  if (const auto error = !addressable ? FT_Err_Invalid_Argument
-                                      : FT_Open_Face(font.library(), &args,
-                                                     source.members ? 0 : face_index, &face)) {
+  if (const auto error = !addressable
+                             ? FT_Err_Invalid_Argument
+                             : FT_Open_Face(font.library(), &args, index_in_stream, &face)) {
+    source.check_unchanged();
     if (const auto reason = source.limit_reason()) throw font.error(*reason);
     // Only now is it worth asking how many faces there are, to tell a face
     // that is not there from a broken one.
@@ -308,6 +383,7 @@ void open_face(open_font& font, long face_index) {
     throw font.error("cannot be read as a font: " + freetype_error_text(error));
   }
   font.face.reset(face);
+  source.check_unchanged();
   // Tables FreeType could not load for want of memory leave a face that
   // looks sound but lacks them.
   if (source.library.budget().refused) throw font.error(*source.limit_reason());
@@ -318,17 +394,46 @@ void open_face(open_font& font, long face_index) {
   if (font.faces > 1) font.member = face_index;
 }
 
-// The face's raw 'cmap' table; nothing when the font has none. FreeType
-// loaded the table under its memory limit already, so this copy is bounded
-// by that limit too.
-std::optional<std::vector<std::uint8_t>> cmap_table_of(FT_Face face) {
-  FT_ULong length = 0;
-  if (FT_Load_Sfnt_Table(face, TTAG_cmap, 0, nullptr, &length) != 0) return std::nullopt;
-  std::vector<std::uint8_t> table(length);
-  if (length > 0 && FT_Load_Sfnt_Table(face, TTAG_cmap, 0, table.data(), &length) != 0) {
-    return std::nullopt;
+// The length of the face's 'cmap' table as FreeType knows it; nothing when
+// it knows none.
+std::optional<FT_ULong> cmap_length(FT_Face face) {
+  FT_ULong tables = 0;
+  if (FT_Sfnt_Table_Info(face, 0, nullptr, &tables) != 0) return std::nullopt;
+  for (FT_UInt i = 0; i < tables; ++i) {
+    FT_ULong tag = 0, length = 0;
+    // An empty table is taken for a missing one, as FreeType does.
+    if (FT_Sfnt_Table_Info(face, i, &tag, &length) == 0 && tag == TTAG_cmap && length != 0) {
+      return length;
+    }
   }
-  return table;
+  return std::nullopt;
+}
+
+// Points `font.cmap` at the face's raw 'cmap' table: where it lies when the
+// font's bytes are in memory, else a copy; false when the font has none.
+// FreeType loaded the table under its memory limit already, so a copy is
+// bounded by that limit too.
+bool find_cmap_table(open_font& font) {
+  FT_Face face = font.face.get();
+  const auto length = cmap_length(face);
+  if (!length) return false;
+  // FreeType decided which table is the face's; the directory read here
+  // must find the same, or the table is taken from FreeType.
+  if (const auto memory = font.source->in_memory(); !memory.empty()) {
+    const auto table = table_in_place(memory, font.directory, "cmap");
+    if (table && table->size() == *length) {
+      if (!font.source->library.admits(table->size())) {
+        throw font.error(*font.source->limit_reason());
+      }
+      font.cmap = *table;
+      return true;
+    }
+  }
+  FT_ULong copied = *length;
+  font.copy.resize(copied);
+  if (FT_Load_Sfnt_Table(face, TTAG_cmap, 0, font.copy.data(), &copied) != 0) return false;
+  font.cmap = font.copy;
+  return true;
 }
 
 // Glyph ids a reader may look up: far more than any real font's subtables
@@ -344,9 +449,7 @@ font_char_list import_face(std::shared_ptr<font_source> source, long face_index)
   font->path = source->path;
   font->source = std::move(source);
   open_face(*font, face_index);
-  auto cmap = cmap_table_of(font->face.get());
-  if (!cmap) throw font->error("the font has no 'cmap' table");
-  font->cmap = std::move(*cmap);
+  if (!find_cmap_table(*font)) throw font->error("the font has no 'cmap' table");
   const table_bytes table(font->cmap);
   font->records = read_cmap_records([&](std::size_t offset, std::span<std::uint8_t> out) {
     if (offset > table.size() || table.size() - offset < out.size()) return false;
@@ -356,6 +459,7 @@ font_char_list import_face(std::shared_ptr<font_source> source, long face_index)
   const auto& records = font->records;
   if (records.empty()) throw font->error("the font's 'cmap' table holds no subtables");
   for (const auto& record : records) font->sound.push_back(subtable_is_sound(table, record.offset));
+  font->source->check_unchanged();
   if (std::none_of(font->sound.begin(), font->sound.end(), [](bool sound) { return sound; })) {
     const auto others = records.size() - 1;
     throw font->error(
@@ -399,10 +503,16 @@ long font_file::face_count() const {
 
 long font_char_list::face_count() const { return font_->faces; }
 
-std::string font_char_list::face_name() const { return face_name_of(font_->face.get()); }
+std::string font_char_list::face_name() const {
+  auto name = face_name_of(font_->face.get());
+  font_->source->check_unchanged();
+  return name;
+}
 
 std::vector<std::string> font_char_list::family_names() const {
-  return family_names_of(font_->face.get());
+  auto names = family_names_of(font_->face.get());
+  font_->source->check_unchanged();
+  return names;
 }
 
 void font_char_list::operator()(const run_sink& sink) const {
@@ -437,6 +547,8 @@ void font_char_list::operator()(const run_sink& sink) const {
                          std::to_string(table.size()) +
                          " bytes can hold; its subtables share their glyph arrays over and over");
     }
+    // Nothing is handed on that was read from a file shortened meanwhile.
+    font_->source->check_unchanged();
     join_runs(runs);
     for (const auto& run : runs) {
       const auto stop = run.last + 1;  // run.last is a code of a block row at most

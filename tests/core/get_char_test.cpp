@@ -339,5 +339,31 @@ TEST(FontImport, FaceNumbersBeyondSixteenBitsAreNoFace) {
   }
 }
 
+#ifndef _WIN32
+// A font shortened by another program while it is read is refused, not a
+// crash, whether that happens before its face is opened or while its codes
+// are read.
+TEST(FontImport, AFileShortenedWhileReadIsRefused) {
+  std::vector<testing::group> groups;
+  for (char_code code = 0x4E00; code < 0x4E00 + 2 * 4000; code += 2)
+    groups.push_back({code, code, 1});
+  const auto data = testing::font_with_cmap({{3, 10, testing::format12(groups)}});
+  const auto path = font_file("shortened", data);
+  const auto shorten = [&] { std::filesystem::resize_file(path, 0); };
+  const auto expect = [&](const std::string& error) {
+    EXPECT_NE(error.find("shortened.ttf: changed while it was read"), std::string::npos) << error;
+  };
+  {
+    const korvasto::font_file file(path);
+    shorten();
+    expect(error_of([&] { file.face(0); }));
+  }
+  testing::write_file(path, data);
+  const auto font = font_import(path);
+  shorten();
+  expect(error_of([&] { read_all(font); }));
+}
+#endif
+
 }  // namespace
 }  // namespace korvasto
