@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 
 namespace korvasto {
 namespace {
@@ -44,6 +45,19 @@ void add_run(std::vector<code_run>& runs, std::uint64_t first, std::uint64_t las
   last = std::min<std::uint64_t>(last, last_code);
   if (first <= last) runs.push_back({static_cast<char_code>(first), static_cast<char_code>(last)});
 }
+
+// Where the group formats put their runs: appended, or handed on as read.
+struct append_runs {
+  std::vector<code_run>& runs;
+  void operator()(std::uint64_t first, std::uint64_t last) const { add_run(runs, first, last); }
+};
+struct hand_on_runs {
+  const std::function<void(code_run)>& sink;
+  void operator()(std::uint64_t first, std::uint64_t last) const {
+    last = std::min<std::uint64_t>(last, last_code);
+    if (first <= last) sink({static_cast<char_code>(first), static_cast<char_code>(last)});
+  }
+};
 
 // Reads one glyph id from an array; false when the budget is spent.
 bool spend(decode_limits& limits) {
@@ -249,8 +263,9 @@ bool decode_array(table_bytes table, std::uint64_t ids, std::uint64_t first, std
 
 // A sequential group maps its codes to consecutive glyphs from its first; the
 // codes whose glyphs are the font's are one run.
+template <typename Out>
 void decode_sequential(table_bytes table, std::uint64_t first, std::uint64_t groups,
-                       const decode_limits& limits, std::vector<code_run>& runs) {
+                       const decode_limits& limits, const Out& out) {
   if (limits.glyph_count == 0) return;
   for (std::uint64_t n = 0; n < groups; ++n) {
     const std::uint64_t start = u32(table, first + 12 * n), end = u32(table, first + 12 * n + 4);
@@ -258,16 +273,17 @@ void decode_sequential(table_bytes table, std::uint64_t first, std::uint64_t gro
     if (start > last_code) break;
     if (glyph >= limits.glyph_count) continue;
     const auto from = glyph == 0 ? start + 1 : start;
-    add_run(runs, from, std::min(end, start + (limits.glyph_count - 1 - glyph)));
+    out(from, std::min(end, start + (limits.glyph_count - 1 - glyph)));
   }
 }
 
+template <typename Out>
 void decode_many_to_one(table_bytes table, std::uint64_t first, std::uint64_t groups,
-                        const decode_limits& limits, std::vector<code_run>& runs) {
+                        const decode_limits& limits, const Out& out) {
   for (std::uint64_t n = 0; n < groups; ++n) {
     const std::uint64_t start = u32(table, first + 12 * n), end = u32(table, first + 12 * n + 4);
     if (start > last_code) break;
-    if (covers(limits, u32(table, first + 12 * n + 8))) add_run(runs, start, end);
+    if (covers(limits, u32(table, first + 12 * n + 8))) out(start, end);
   }
 }
 
@@ -314,19 +330,37 @@ bool decode_subtable(table_bytes table, std::uint32_t offset, const code_bits& k
       return decode_array(table, at + 10, u16(table, at + 6), u16(table, at + 8), 0xFFFF, known,
                           limits, runs);
     case 8:
-      decode_sequential(table, at + 8208, u32(table, at + 8204), limits, runs);
+      decode_sequential(table, at + 8208, u32(table, at + 8204), limits, append_runs{runs});
       return true;
     case 10:
       return decode_array(table, at + 20, u32(table, at + 12), u32(table, at + 16), last_code,
                           known, limits, runs);
     case 12:
-      decode_sequential(table, at + 16, u32(table, at + 12), limits, runs);
+      decode_sequential(table, at + 16, u32(table, at + 12), limits, append_runs{runs});
       return true;
     case 13:
-      decode_many_to_one(table, at + 16, u32(table, at + 12), limits, runs);
+      decode_many_to_one(table, at + 16, u32(table, at + 12), limits, append_runs{runs});
       return true;
     default:
       return true;
+  }
+}
+
+bool decode_groups(table_bytes table, std::uint32_t offset, const decode_limits& limits,
+                   const std::function<void(code_run)>& sink) {
+  const std::uint64_t at = offset;
+  switch (u16(table, at)) {
+    case 8:
+      decode_sequential(table, at + 8208, u32(table, at + 8204), limits, hand_on_runs{sink});
+      return true;
+    case 12:
+      decode_sequential(table, at + 16, u32(table, at + 12), limits, hand_on_runs{sink});
+      return true;
+    case 13:
+      decode_many_to_one(table, at + 16, u32(table, at + 12), limits, hand_on_runs{sink});
+      return true;
+    default:
+      return false;
   }
 }
 

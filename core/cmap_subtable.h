@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -37,6 +38,14 @@ struct decode_limits {
 // False, with `runs` incomplete, when `limits.lookups_left` ran out.
 bool decode_subtable(table_bytes table, std::uint32_t offset, const code_bits& known,
                      decode_limits& limits, std::vector<code_run>& runs);
+
+// For a sound subtable of a group format (8, 12 or 13) at `offset`: hands
+// `sink` the same runs as decode_subtable, as they are read, in ascending
+// order and apart from one another (its groups are checked to ascend), so
+// that a large font's runs need not be held. False, and nothing handed on,
+// for any other format.
+bool decode_groups(table_bytes table, std::uint32_t offset, const decode_limits& limits,
+                   const std::function<void(code_run)>& sink);
 
 // Sorts `runs` and joins those that overlap or touch, so that each code is in
 // at most one run and the runs ascend.

@@ -540,17 +540,7 @@ void font_char_list::operator()(const run_sink& sink) const {
     }
     if (!read_offsets.insert(record.offset).second) continue;
     auto& seen = given[*record.format];
-    runs.clear();
-    if (!decode_subtable(table, record.offset, seen, limits, runs)) {
-      throw font_->error(describe_subtable(i + 1, record) +
-                         " makes the reader look up more glyph ids than a 'cmap' table of " +
-                         std::to_string(table.size()) +
-                         " bytes can hold; its subtables share their glyph arrays over and over");
-    }
-    // Nothing is handed on that was read from a file shortened meanwhile.
-    font_->source->check_unchanged();
-    join_runs(runs);
-    for (const auto& run : runs) {
+    const auto hand_on = [&](code_run run) {
       const auto stop = run.last + 1;  // run.last is a code of a block row at most
       for (auto code = seen.next(run.first, false, stop); code < stop;) {
         const auto last = seen.next(code, true, stop) - 1;
@@ -558,7 +548,22 @@ void font_char_list::operator()(const run_sink& sink) const {
         sink({code, last});
         code = seen.next(last + 1, false, stop);
       }
+    };
+    // The groups of a large font are handed on as they are read, already in
+    // order; the other formats are gathered and ordered first.
+    if (!decode_groups(table, record.offset, limits, hand_on)) {
+      runs.clear();
+      if (!decode_subtable(table, record.offset, seen, limits, runs)) {
+        throw font_->error(describe_subtable(i + 1, record) +
+                           " makes the reader look up more glyph ids than a 'cmap' table of " +
+                           std::to_string(table.size()) +
+                           " bytes can hold; its subtables share their glyph arrays over and over");
+      }
+      join_runs(runs);
+      for (const auto& run : runs) hand_on(run);
     }
+    // What was read of a file shortened meanwhile is no count of the font.
+    font_->source->check_unchanged();
   }
 }
 
