@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Times korvasto-cli as a whole process, start to exit, beside fc-query
-# reading the same font's character map, with hyperfine: one font at a time
+# reading the same font's character map and beside minimal_count.c (the least
+# a program can do for the same counts), with hyperfine: one font at a time
 # (BabelStone Han, LXGW WenKai, DejaVu Sans), linked as the Debian package
-# links it (shared FreeType) and statically (KORVASTO_STATIC_CLI); then every
+# links it (shared FreeType) and, where it can be, statically
+# (KORVASTO_STATIC_CLI); then every
 # face of the CJK fonts installed, korvasto-cli with --jobs 1 and --jobs 8
 # beside fc-scan.
 #   bash tests/benchmark/whole-process.sh     builds build-rel/ and build-static/
@@ -33,6 +35,12 @@ else
   echo "whole-process.sh: no static korvasto-cli (see cmake -DKORVASTO_STATIC_CLI=ON -B $static_build)"
 fi
 static_cli="$static_build/cli/korvasto-cli"
+# The yardstick: the least a program can do for the same counts.
+minimal="$build/minimal_count"
+gcc -O2 -static -o "$minimal" "$root/tests/benchmark/minimal_count.c" 2>/dev/null ||
+  gcc -O2 -o "$minimal" "$root/tests/benchmark/minimal_count.c"
+results=$(mktemp -d)
+trap 'rm -rf "$results"' EXIT
 
 # The lists in the working directory, as a user runs it.
 cd "$root/lists"
@@ -43,8 +51,20 @@ for font in /usr/share/fonts/truetype/babelstone/BabelStoneHan.ttf \
   [ ${#static[@]} -eq 0 ] ||
     commands+=(-n "korvasto-cli (static) $(basename "$font")" "$static_cli $font")
   hyperfine -N --warmup 5 --runs "$runs" --style basic "${commands[@]}" \
-    -n "fc-query $(basename "$font")" "fc-query --format=%{charset} $font"
+    -n "minimal $(basename "$font")" "$minimal $font" \
+    -n "fc-query $(basename "$font")" "fc-query --format=%{charset} $font" \
+    --export-json "$results/$(basename "$font").json"
 done
+# Means in milliseconds, and korvasto-cli's against the yardstick and fc-query.
+python3 - "$results"/*.json <<'SUMMARY'
+import json, sys
+print("font                      korvasto-cli  minimal  fc-query  vs minimal  vs fc-query")
+for path in sys.argv[1:]:
+    runs = {r["command"].split(" ")[0]: r["mean"] * 1000 for r in json.load(open(path))["results"]}
+    font = path.rsplit("/", 1)[1][:-5]
+    k, m, f = runs["korvasto-cli"], runs["minimal"], runs["fc-query"]
+    print(f"{font:25} {k:10.2f} {m:8.2f} {f:9.2f} {k / m:10.2f}x {k / f:11.2f}x")
+SUMMARY
 
 mapfile -t cjk < <(find /usr/share/fonts/opentype/noto /usr/share/fonts/truetype/arphic* \
   /usr/share/fonts/truetype/wqy /usr/share/fonts/truetype/babelstone \
