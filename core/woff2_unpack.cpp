@@ -1,17 +1,19 @@
 #include "core/woff2_unpack.h"
 
-#include <woff2/decode.h>
 #include <woff2/output.h>
 
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "core/file_error.h"
 #include "core/input_file.h"
+#include "core/woff2_decoder.h"
 
 namespace korvasto {
 namespace {
@@ -72,6 +74,39 @@ std::optional<std::uint64_t> woff2_stream_size(std::span<const unsigned char> wo
   return total;
 }
 
+// Where the decoder writes the font, as woff2::WOFF2StringOut would: appended,
+// or at an offset, past the end too (the bytes between stay zero), up to
+// `most` bytes in all. Its memory is the program's own, since an opened
+// decoder runs on a C++ library of its own (woff2_decoder.h); and nothing
+// thrown may unwind through the decoder, so running out of memory is told
+// once it has returned.
+class sfnt_out final : public woff2::WOFF2Out {
+ public:
+  sfnt_out(std::size_t reserved, std::size_t most) : most_(most) { bytes_.reserve(reserved); }
+
+  bool Write(const void* buf, std::size_t n) noexcept override { return Write(buf, Size(), n); }
+  bool Write(const void* buf, std::size_t offset, std::size_t n) noexcept override {
+    if (offset > most_ || n > most_ - offset) return false;
+    try {
+      if (offset + n > bytes_.size()) bytes_.resize(offset + n);
+    } catch (const std::bad_alloc&) {
+      out_of_memory_ = true;
+      return false;
+    }
+    if (n > 0) std::memcpy(bytes_.data() + offset, buf, n);
+    return true;
+  }
+  std::size_t Size() noexcept override { return bytes_.size(); }
+
+  bool out_of_memory() const { return out_of_memory_; }
+  std::string take() { return std::move(bytes_); }
+
+ private:
+  std::string bytes_;
+  std::size_t most_;
+  bool out_of_memory_ = false;
+};
+
 }  // namespace
 
 std::string unpack_woff2(std::FILE* file, std::uint64_t size, const std::filesystem::path& path) {
@@ -112,11 +147,10 @@ std::string unpack_woff2(std::FILE* file, std::uint64_t size, const std::filesys
                                  " bytes");
     }
   }
-  std::string sfnt;
-  sfnt.reserve(static_cast<std::size_t>(declared));
-  woff2::WOFF2StringOut out(&sfnt);
-  out.SetMaxSize(woff2_unpacked_limit);
-  if (!woff2::ConvertWOFF2ToTTF(packed.data(), packed.size(), &out)) {
+  const auto convert = woff2_decoder(path);
+  sfnt_out out(static_cast<std::size_t>(declared), woff2_unpacked_limit);
+  if (!convert(packed.data(), packed.size(), &out)) {
+    if (out.out_of_memory()) throw std::bad_alloc();
     // The declared size may understate what the tables make.
     if (out.Size() + 65536 > woff2_unpacked_limit) {
       throw file_error(path, "the WOFF2 file unpacks to more than the " +
@@ -125,8 +159,7 @@ std::string unpack_woff2(std::FILE* file, std::uint64_t size, const std::filesys
     }
     throw file_error(path, "cannot be read as a font: its WOFF2 data cannot be unpacked");
   }
-  sfnt.resize(out.Size());
-  return sfnt;
+  return out.take();
 }
 
 }  // namespace korvasto
