@@ -11,6 +11,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 #include FT_FREETYPE_H
@@ -458,7 +459,14 @@ font_char_list import_face(std::shared_ptr<font_source> source, long face_index)
   });
   const auto& records = font->records;
   if (records.empty()) throw font->error("the font's 'cmap' table holds no subtables");
-  for (const auto& record : records) font->sound.push_back(subtable_is_sound(table, record.offset));
+  // Records mostly come in pairs at one subtable (platforms 0 and 3), whose
+  // check is as long as the subtable: each is checked once.
+  std::unordered_map<std::uint32_t, bool> checked;
+  for (const auto& record : records) {
+    const auto [at, fresh] = checked.try_emplace(record.offset, false);
+    if (fresh) at->second = subtable_is_sound(table, record.offset);
+    font->sound.push_back(at->second);
+  }
   font->source->check_unchanged();
   if (std::none_of(font->sound.begin(), font->sound.end(), [](bool sound) { return sound; })) {
     const auto others = records.size() - 1;

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -43,14 +44,39 @@ inline constexpr auto lead_of = [] {
 
 std::string invalid_utf8(std::uint64_t line, std::uint64_t offset);
 
+// The code point of the well-formed character of `continuation` + 1 bytes at
+// `at`.
+inline char32_t decode_checked(const char* at, int continuation) {
+  const auto byte = [&](int i) { return static_cast<char32_t>(static_cast<unsigned char>(at[i])); };
+  switch (continuation) {
+    case 0:
+      return byte(0);
+    case 1:
+      return (byte(0) & 0x1F) << 6 | (byte(1) & 0x3F);
+    case 2:
+      return (byte(0) & 0x0F) << 12 | (byte(1) & 0x3F) << 6 | (byte(2) & 0x3F);
+    default:
+      return (byte(0) & 0x07) << 18 | (byte(1) & 0x3F) << 12 | (byte(2) & 0x3F) << 6 |
+             (byte(3) & 0x3F);
+  }
+}
 }  // namespace detail
+
+// An entry that is one well-formed character, decoded while it was checked.
+// A sink that can take one gets it so for the common lines of a list instead
+// of the entry's bytes alone; every other entry still comes as bytes.
+struct list_character {
+  char32_t code;
+  std::string_view bytes;
+};
 
 // Splits bytes handed over in any chunking into entries and checks that they
 // are UTF-8. One U+FEFF at the very start of the input is dropped (editors
 // write it as a byte-order mark; kept, it would spoil the first entry); any
 // other U+FEFF is text. A failure is reported by `finish` or `feed` returning
 // an error text; the scanner is then spent. `Sink` is called as
-// sink(std::string_view entry, bool whole), as an entry_sink is.
+// sink(std::string_view entry, bool whole), as an entry_sink is, and, when
+// it can be, as sink(list_character) for some entries of one character.
 template <typename Sink>
 class basic_list_scanner {
  public:
@@ -132,6 +158,21 @@ class basic_list_scanner {
       // by byte. Anything else takes the general way below.
       if (p == entry_start && !held && left == 0) {
         const char* q = p;
+        // Most lists are Han characters of three bytes each: such lines
+        // are checked and decoded a line at a time without the table.
+        if constexpr (std::is_invocable_v<Sink&, list_character>) {
+          while (to - q >= 5 && q[3] == '\n' && (byte_at(q) & 0xF0) == 0xE0 &&
+                 (byte_at(q + 2) & 0xC0) == 0x80 && 3 <= limit) {
+            const auto first = byte_at(q), second = byte_at(q + 1);
+            const auto lead = detail::lead_of[first];
+            if (second < lead.low || second > lead.high) break;
+            sink_(list_character{(char32_t{first} & 0x0F) << 12 | (char32_t{second} & 0x3F) << 6 |
+                                     (char32_t{byte_at(q + 2)} & 0x3F),
+                                 std::string_view(q, 3)});
+            ++line;
+            q += 4;
+          }
+        }
         while (to - q >= 5) {
           const auto first = byte_at(q);
           const auto lead = detail::lead_of[first];
@@ -141,6 +182,14 @@ class basic_list_scanner {
           if (n > 1 && (byte_at(q + 2) & 0xC0) != 0x80) break;
           if (n > 2 && (byte_at(q + 3) & 0xC0) != 0x80) break;
           const auto size = static_cast<std::size_t>(n) + 1;
+          if constexpr (std::is_invocable_v<Sink&, list_character>) {
+            if (size <= limit) {
+              sink_(list_character{detail::decode_checked(q, n), std::string_view(q, size)});
+              ++line;
+              q += size + 1;
+              continue;
+            }
+          }
           sink_(std::string_view(q, std::min(size, limit)), size <= limit);
           ++line;
           q += size + 1;
