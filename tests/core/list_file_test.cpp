@@ -97,6 +97,46 @@ TEST(ListScanner, ChunkBoundariesDoNotMatter) {
   }
 }
 
+// A sink that takes lines of one character decoded, as the lists' loader does:
+// it must see the same entries, the decoded code the entry's own, in every
+// chunking, and the same bytes must be refused.
+struct decoding_sink {
+  entries* got;
+  void operator()(list_character line) const {
+    EXPECT_EQ(single_code_point(line.bytes), std::optional<std::uint32_t>(line.code));
+    got->emplace_back(line.bytes);
+  }
+  void operator()(std::string_view entry, bool) const { got->emplace_back(entry); }
+};
+
+TEST(ListScanner, DecodedLinesAreTheSameEntries) {
+  const std::vector<std::string> texts = {
+      "中\n国\n人\n字\n", "a\n\xC3\xB1\n中\n\xF0\xA0\x80\x80\n\xED\x9F\xBF\n\xEE\x80\x80\n",
+      "\xEF\xBB\xBF中\r\n国\r人\n\n中国\n字"};
+  for (const auto& text : texts) {
+    entries expected;
+    list_scanner plain(16, [&](std::string_view e, bool) { expected.emplace_back(e); });
+    ASSERT_FALSE(plain.feed(text));
+    ASSERT_FALSE(plain.finish());
+    for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+      entries got;
+      basic_list_scanner<decoding_sink> scanner(16, decoding_sink{&got});
+      EXPECT_FALSE(scanner.feed(std::string_view(text).substr(0, cut)));
+      EXPECT_FALSE(scanner.feed(std::string_view(text).substr(cut)));
+      EXPECT_FALSE(scanner.finish());
+      EXPECT_EQ(got, expected) << "cut at " << cut;
+    }
+  }
+  // An overlong form and a surrogate, among lines the fast way takes.
+  for (const std::string bad : {"中\n\xE0\x80\x80\n国\n人\n", "中\n\xED\xA0\x80\n国\n人\n"}) {
+    entries got;
+    basic_list_scanner<decoding_sink> scanner(16, decoding_sink{&got});
+    const auto error = scanner.feed(bad);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(*error, "not valid UTF-8 (line 2, byte offset 5)");
+  }
+}
+
 TEST(ListScanner, LongEntriesAreCutButStillChecked) {
   std::vector<std::pair<std::string, bool>> got;
   list_scanner scanner(4, [&](std::string_view e, bool whole) { got.emplace_back(e, whole); });
