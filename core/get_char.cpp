@@ -418,6 +418,13 @@ void font_char_list::operator()(const run_sink& sink) const {
   // subtables of 28 bytes each, each over every code. A code that a subtable
   // of the same format gave already is therefore passed over, by whole runs.
   std::map<std::uint16_t, code_bits> given;
+  // The codes of a format's last subtable are for no later one to pass over,
+  // so they are not remembered: that would cost the memory they lie in.
+  std::map<std::uint16_t, std::size_t> last_of_format;
+  for (std::size_t i = 0; i < font_->records.size(); ++i) {
+    const auto& record = font_->records[i];
+    if (holds_unicode(record) && record.format) last_of_format[*record.format] = i;
+  }
   std::vector<code_run> runs;
   for (std::size_t i = 0; i < font_->records.size(); ++i) {
     const auto& record = font_->records[i];
@@ -430,6 +437,7 @@ void font_char_list::operator()(const run_sink& sink) const {
     }
     if (!read_offsets.insert(record.offset).second) continue;
     auto& seen = given[*record.format];
+    const bool remember = last_of_format[*record.format] != i;
     runs.clear();
     if (!decode_subtable(table, record.offset, seen, limits, runs)) {
       throw font_->error(describe_subtable(i + 1, record) +
@@ -442,7 +450,7 @@ void font_char_list::operator()(const run_sink& sink) const {
       const auto stop = run.last + 1;  // run.last is a code of a block row at most
       for (auto code = seen.next(run.first, false, stop); code < stop;) {
         const auto last = seen.next(code, true, stop) - 1;
-        seen.set(code, last);
+        if (remember) seen.set(code, last);
         sink({code, last});
         code = seen.next(last + 1, false, stop);
       }
