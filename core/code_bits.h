@@ -1,24 +1,33 @@
 // A set of the codes that can count, one bit each: every code up to the last
-// block row's code, some 26 KB.
+// block row's code.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "core/block_range.h"
 #include "core/char_code.h"
 
 namespace korvasto {
 
+// The bits lie in chunks of 8,192 codes (1 KB), each made and zeroed when one
+// of its codes is first added; a chunk never made holds none. Every fresh page
+// a process touches costs it a page fault, dearer than the work done there: a
+// font's codes, or a list's, lie in a few chunks, where one table of all
+// 26 KB, zeroed, would touch each of its pages for every set.
 class code_bits {
  public:
   // One past the last code the set can hold.
   static constexpr char_code end = last_row_code + 1;
 
   bool test(char_code code) const {
-    return code < end && (words_[code >> 6] >> (code & 63) & 1) != 0;
+    if (code >= end) return false;
+    const auto& bits = chunks_[code >> chunk_shift];
+    return bits && ((*bits)[code >> 6 & (chunk_words - 1)] >> (code & 63) & 1) != 0;
   }
 
   // Adds `first` to `last`, cut at `end`; a whole word at a time.
@@ -29,12 +38,12 @@ class code_bits {
     const auto head = ~std::uint64_t{0} << (first & 63);
     const auto tail = ~std::uint64_t{0} >> (63 - (last & 63));
     if (a == b) {
-      words_[a] |= head & tail;
+      word_to_write(a) |= head & tail;
       return;
     }
-    words_[a] |= head;
-    for (auto w = a + 1; w < b; ++w) words_[w] = ~std::uint64_t{0};
-    words_[b] |= tail;
+    word_to_write(a) |= head;
+    for (auto w = a + 1; w < b; ++w) word_to_write(w) = ~std::uint64_t{0};
+    word_to_write(b) |= tail;
   }
 
   // The first code from `code` on, and before `stop`, that is (`present`) or
@@ -44,44 +53,110 @@ class code_bits {
     if (stop > end) stop = end;
     auto at = static_cast<std::size_t>(code);
     while (at < stop) {
-      const auto word = present ? words_[at >> 6] : ~words_[at >> 6];
-      const auto rest = word >> (at & 63);
-      if (rest != 0) {
-        const auto found = at + static_cast<std::size_t>(std::countr_zero(rest));
-        return found < stop ? static_cast<char_code>(found) : stop;
+      const auto& bits = chunks_[at >> chunk_shift];
+      const auto chunk_stop = std::min<std::size_t>(((at >> chunk_shift) + 1) << chunk_shift, stop);
+      if (!bits) {
+        if (!present) return static_cast<char_code>(at);
+        at = chunk_stop;
+        continue;
       }
-      at = ((at >> 6) + 1) << 6;
+      // A word at a time: a subtable can hand over a run of every code.
+      const auto flip = present ? std::uint64_t{0} : ~std::uint64_t{0};
+      auto w = at >> 6 & (chunk_words - 1);
+      auto rest = (flip ^ (*bits)[w]) & ~std::uint64_t{0} << (at & 63);
+      for (at &= ~std::size_t{63};; rest = flip ^ (*bits)[++w]) {
+        if (rest != 0) {
+          const auto found = at + static_cast<std::size_t>(std::countr_zero(rest));
+          return found < stop ? static_cast<char_code>(found) : stop;
+        }
+        at += 64;
+        if (at >= chunk_stop) break;
+      }
     }
     return stop;
+  }
+
+  // Adds `code`, below `end`; true when the set did not hold it yet.
+  bool add(char_code code) {
+    auto& word = word_to_write(code >> 6);
+    const auto bit = std::uint64_t{1} << (code & 63);
+    const bool fresh = (word & bit) == 0;
+    word |= bit;
+    return fresh;
   }
 
   // How many codes from `first` to `last` (both below `end`) are in the set.
   std::size_t count(char_code first, char_code last) const {
     std::size_t total = 0;
     for (auto w = first >> 6; w <= last >> 6; ++w) {
-      auto word = words_[w];
-      if (w == first >> 6) word &= ~std::uint64_t{0} << (first & 63);
-      if (w == last >> 6) word &= ~std::uint64_t{0} >> (63 - (last & 63));
-      total += static_cast<std::size_t>(std::popcount(word));
+      total += static_cast<std::size_t>(std::popcount(word(w) & in_word(w, first, last)));
     }
     return total;
   }
 
-  // Calls `visit(code)` for every code of the set from `first` to `last`.
+  // How many codes are in the set.
+  std::size_t size() const {
+    std::size_t total = 0;
+    for (const auto& bits : chunks_) {
+      if (!bits) continue;
+      for (const auto word : *bits) total += static_cast<std::size_t>(std::popcount(word));
+    }
+    return total;
+  }
+
+  // How many codes are in both this set and `other`.
+  std::size_t count_common(const code_bits& other) const {
+    std::size_t total = 0;
+    for (std::size_t c = 0; c < chunk_total; ++c) {
+      if (!chunks_[c] || !other.chunks_[c]) continue;
+      for (std::size_t w = 0; w < chunk_words; ++w) {
+        // Mostly nothing in common, where a font maps little of a set.
+        if (const auto both = (*chunks_[c])[w] & (*other.chunks_[c])[w]) {
+          total += static_cast<std::size_t>(std::popcount(both));
+        }
+      }
+    }
+    return total;
+  }
+
+  // Calls `visit(code)` for every code of the set from `first` to `last`, in
+  // ascending order.
   template <typename Visit>
   void for_each(char_code first, char_code last, Visit visit) const {
     for (auto w = first >> 6; w <= last >> 6; ++w) {
-      auto word = words_[w];
-      if (w == first >> 6) word &= ~std::uint64_t{0} << (first & 63);
-      if (w == last >> 6) word &= ~std::uint64_t{0} >> (63 - (last & 63));
-      for (; word != 0; word &= word - 1) {
-        visit(static_cast<char_code>((w << 6) + static_cast<char_code>(std::countr_zero(word))));
+      for (auto bits = word(w) & in_word(w, first, last); bits != 0; bits &= bits - 1) {
+        visit(static_cast<char_code>((w << 6) + static_cast<char_code>(std::countr_zero(bits))));
       }
     }
   }
 
  private:
-  std::vector<std::uint64_t> words_ = std::vector<std::uint64_t>((end + 63) / 64);
+  static constexpr unsigned chunk_shift = 13;
+  static constexpr std::size_t chunk_words = (std::size_t{1} << chunk_shift) / 64;
+  static constexpr std::size_t chunk_total =
+      (end + (char_code{1} << chunk_shift) - 1) >> chunk_shift;
+  using chunk = std::array<std::uint64_t, chunk_words>;
+
+  std::uint64_t word(std::size_t w) const {
+    const auto& bits = chunks_[w / chunk_words];
+    return bits ? (*bits)[w % chunk_words] : 0;
+  }
+
+  std::uint64_t& word_to_write(std::size_t w) {
+    auto& bits = chunks_[w / chunk_words];
+    if (!bits) bits = std::make_unique<chunk>();
+    return (*bits)[w % chunk_words];
+  }
+
+  // The bits of word `w` that lie from `first` to `last`.
+  static std::uint64_t in_word(std::size_t w, char_code first, char_code last) {
+    auto mask = ~std::uint64_t{0};
+    if (w == first >> 6) mask &= ~std::uint64_t{0} << (first & 63);
+    if (w == last >> 6) mask &= ~std::uint64_t{0} >> (63 - (last & 63));
+    return mask;
+  }
+
+  std::array<std::unique_ptr<chunk>, chunk_total> chunks_;
 };
 
 }  // namespace korvasto

@@ -4,7 +4,6 @@
 #include <bit>
 #include <cstdint>
 #include <limits>
-#include <vector>
 
 #include "core/code_bits.h"
 #include "core/file_error.h"
@@ -14,8 +13,7 @@
 namespace korvasto {
 namespace {
 
-// One bit a set: the set sizes fit, and so does a membership table over every
-// code point that can lie in a block (about 420 KB).
+// One bit a set.
 using set_bits = std::uint16_t;
 static_assert(set_row_total <= sizeof(set_bits) * 8);
 
@@ -52,7 +50,45 @@ constexpr auto taken_in_by = [] {
   return unions;
 }();
 
-// A union's code points are kept as a list's would be: only inside the
+// For each range of `set_code_parts`, the sets that hold it: its union and
+// the unions that take that one in.
+constexpr auto range_sets = [] {
+  std::array<set_bits, set_code_parts.size()> sets{};
+  for (std::size_t r = 0; r < set_code_parts.size(); ++r) {
+    const auto of = row_position(set_rows, set_code_parts[r].key);
+    sets[r] = static_cast<set_bits>((1u << of) | taken_in_by[of]);
+  }
+  return sets;
+}();
+
+// Calls `visit(range)` for each range of `set_code_parts` that the set at
+// position `set` holds.
+template <typename Visit>
+void for_each_range_of(std::size_t set, Visit visit) {
+  for (std::size_t r = 0; r < set_code_parts.size(); ++r) {
+    if (range_sets[r] >> set & 1) visit(set_code_parts[r]);
+  }
+}
+
+// Only unions hold ranges, so that a list keeps every code of its own.
+constexpr bool ranges_of_unions() {
+  return std::all_of(set_code_parts.begin(), set_code_parts.end(), [](const auto& range) {
+    return set_rows[row_position(set_rows, range.key)].rule == set_rule::union_of;
+  });
+}
+static_assert(ranges_of_unions());
+
+// The sets that hold `code` through a range of `set_code_parts`. The ranges
+// are few, and the first spans nearly the whole of "basic", where nearly
+// every listed code lies.
+set_bits ranges_holding(char_code code) {
+  for (std::size_t r = 0; r < set_code_parts.size(); ++r) {
+    if (set_code_parts[r].first <= code && code <= set_code_parts[r].last) return range_sets[r];
+  }
+  return 0;
+}
+
+// A union's code points count as a list's would: only inside the
 // catalogue's blocks.
 constexpr bool union_codes_in_catalogue_blocks() {
   for (const auto& range : set_code_parts) {
@@ -65,8 +101,8 @@ constexpr bool union_codes_in_catalogue_blocks() {
 }
 static_assert(union_codes_in_catalogue_blocks());
 
-// No code point is given twice among the unions' ranges, so that filling
-// them counts each once.
+// No code point is given twice among the unions' ranges, so that counting
+// each range whole counts each code once.
 constexpr bool union_codes_apart() {
   for (std::size_t i = 0; i < set_code_parts.size(); ++i) {
     for (std::size_t j = 0; j < i; ++j) {
@@ -112,31 +148,32 @@ std::optional<std::string_view> block_row_check(char_code code) {
 
 std::string list_file_name(std::string_view set_key) { return std::string(set_key) + "-han.txt"; }
 
-void character_lists::add_union_codes() {
-  // Before any list: the table is empty and the ranges do not overlap, so
-  // every code of a range is new to the union and to every union that takes
-  // it in. The sets a union takes in reach it later, through `add`.
-  for (std::size_t set = 0; set < set_row_total; ++set) {
-    if (set_rows[set].rule != set_rule::union_of) continue;
-    const auto bits = static_cast<set_bits>((1u << set) | taken_in_by[set]);
-    for (const auto& range : set_code_parts) {
-      if (range.key != set_rows[set].key) continue;
-      std::fill(sets_of_.begin() + range.first, sets_of_.begin() + range.last + 1, bits);
-      for (auto rest = bits; rest != 0; rest &= rest - 1) {
-        entries_[std::countr_zero(rest)] += range.last - range.first + 1;
-      }
-    }
-  }
+code_bits character_lists::codes(std::size_t set) const {
+  code_bits held;
+  listed_.at(set).for_each(0, code_bits::end - 1, [&](char_code code) { held.add(code); });
+  for_each_range_of(set, [&](const assigned_range& range) { held.set(range.first, range.last); });
+  return held;
+}
+
+std::size_t character_lists::count_in(std::size_t set, const code_bits& font) const {
+  auto total = listed_.at(set).count_common(font);
+  for_each_range_of(
+      set, [&](const assigned_range& range) { total += font.count(range.first, range.last); });
+  return total;
+}
+
+void character_lists::add_to_unions(std::uint16_t unions, char_code code) {
+  for (; unions != 0; unions &= unions - 1) listed_[std::countr_zero(unions)].add(code);
 }
 
 character_lists load_character_lists(const std::filesystem::path& list_dir) {
   character_lists cjk_dict;
-  cjk_dict.add_union_codes();
   for (const auto key : list_keys) {
     const auto set = position_of(cjk_count, key);
     const auto file = list_dir / list_file_name(key);
+    auto& own = cjk_dict.listed_[set];
     // A code of a set is a code of every union that takes the set in.
-    const auto bits = static_cast<set_bits>((1u << set) | taken_in_by[set]);
+    const auto unions = taken_in_by[set];
     // Inlined into the scan, which hands over some 77,000 entries a start.
     scan_list_file(
         file, longest_character,
@@ -144,15 +181,17 @@ character_lists load_character_lists(const std::filesystem::path& list_dir) {
           if (!whole) return;
           const auto code = single_code_point(entry);
           // Entries outside the catalogue's blocks are never counted, so
-          // they are not kept: what the table holds is exactly what can
-          // count. The blocks added later hold no set's characters, so that
-          // no list counts differently for them.
+          // they are not kept: what the sets hold is exactly what can count.
+          // The blocks added later hold no set's characters, so that no list
+          // counts differently for them.
           if (!code || block_of(*code) >= block_total) return;
-          auto& sets = cjk_dict.sets_of_[*code];
-          auto fresh = static_cast<set_bits>(bits & ~sets);
-          if (fresh == 0) return;
-          sets = static_cast<set_bits>(sets | fresh);
-          for (; fresh != 0; fresh &= fresh - 1) ++cjk_dict.entries_[std::countr_zero(fresh)];
+          if (own.add(*code)) ++cjk_dict.entries_[set];
+          if (unions == 0) return;
+          // A union that holds the code through a range of its own counts it
+          // there already.
+          if (const auto rest = static_cast<set_bits>(unions & ~ranges_holding(*code))) {
+            cjk_dict.add_to_unions(rest, *code);
+          }
         },
         true);
     // A list that can count nothing would show its set as 0 of its size, as
@@ -162,6 +201,13 @@ character_lists load_character_lists(const std::filesystem::path& list_dir) {
                        "holds no entry that can count: no line is one character of the twelve "
                        "blocks alone (without spaces)");
     }
+  }
+  for (std::size_t set = 0; set < set_row_total; ++set) {
+    if (set_rows[set].rule != set_rule::union_of) continue;
+    auto& entries = cjk_dict.entries_[set];
+    entries = cjk_dict.listed_[set].size();
+    for_each_range_of(
+        set, [&](const assigned_range& range) { entries += range.last - range.first + 1; });
   }
   return cjk_dict;
 }
@@ -201,13 +247,11 @@ coverage count_char(const code_source& char_list, const character_lists& cjk_dic
           result.assigned_later[b].second += lines_seen.count(range.first, range.last);
         }
       }
-      // The later blocks hold no set's characters.
-      lines_seen.for_each(row.first, row.last, [&](char_code code) {
-        for (auto bits = cjk_dict.sets_holding(code); bits != 0; bits &= bits - 1) {
-          ++result.cjk_char_count[std::countr_zero(bits)].second;
-        }
-      });
     }
+  }
+  // The sets hold codes of the catalogue's blocks alone.
+  for (std::size_t set = 0; set < set_row_total; ++set) {
+    result.cjk_char_count[set].second = cjk_dict.count_in(set, lines_seen);
   }
 
   for (const auto& [set, block] : set_block_parts) {

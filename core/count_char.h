@@ -10,10 +10,10 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "core/block_range.h"
 #include "core/char_code.h"
+#include "core/code_bits.h"
 #include "core/global_var.h"
 
 namespace korvasto {
@@ -62,25 +62,27 @@ character_lists load_character_lists(const std::filesystem::path& list_dir = {})
 // table that was left empty.
 class character_lists {
  public:
-  // Bit i set: the set at position i of `set_rows` holds `code`, as a
-  // one-character entry of its list or by derivation. Only codes inside the
-  // catalogue's blocks are kept, as before any block was added to them; 0 for
-  // any other code.
-  std::uint16_t sets_holding(char_code code) const {
-    return code < sets_of_.size() ? sets_of_[code] : 0;
-  }
+  // The codes the set at position `set` of `set_rows` holds, as one-character
+  // entries of its list or by derivation. Only codes inside the catalogue's
+  // blocks are kept, as before any block was added to them; none for
+  // "gb18030".
+  code_bits codes(std::size_t set) const;
+  // How many of `font` the set at position `set` of `set_rows` holds.
+  std::size_t count_in(std::size_t set, const code_bits& font) const;
   // How many distinct codes the set at position `set` of `set_rows` holds
   // inside the blocks: the entries that can count. 0 for "gb18030".
   std::size_t entries(std::size_t set) const { return entries_.at(set); }
 
  private:
   friend character_lists load_character_lists(const std::filesystem::path& list_dir);
-  character_lists() : sets_of_(last_row_code + 1) {}
-  // Adds the code points of the sets of `set_rule::union_of`, before any
-  // list; the codes of the sets they take in reach them as the lists load.
-  void add_union_codes();
+  character_lists() = default;
+  // Adds `code` of a list to the sets of `unions`, which take the list in.
+  void add_to_unions(std::uint16_t unions, char_code code);
 
-  std::vector<std::uint16_t> sets_of_;
+  // For each set, the codes it holds through the lists, but for those of the
+  // code-point ranges of `set_code_parts` that it holds: those ranges are
+  // counted whole, never stored code by code (level 3 alone spans 87,887).
+  std::array<code_bits, set_row_total> listed_;
   std::array<std::size_t, set_row_total> entries_{};
 };
 

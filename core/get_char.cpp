@@ -536,6 +536,17 @@ void font_char_list::operator()(const run_sink& sink) const {
   // subtables of 28 bytes each, each over every code. A code that a subtable
   // of the same format gave already is therefore passed over, by whole runs.
   std::map<std::uint16_t, code_bits> given;
+  // The codes of a format's last subtable are for no later one to pass over,
+  // so they are not remembered: that would cost the memory they lie in.
+  // (A record at a subtable read before is passed over, so it is no last.)
+  std::map<std::uint16_t, std::size_t> last_of_format;
+  std::unordered_set<std::uint32_t> offsets;
+  for (std::size_t i = 0; i < font_->records.size(); ++i) {
+    const auto& record = font_->records[i];
+    if (holds_unicode(record) && record.format && offsets.insert(record.offset).second) {
+      last_of_format[*record.format] = i;
+    }
+  }
   std::vector<code_run> runs;
   for (std::size_t i = 0; i < font_->records.size(); ++i) {
     const auto& record = font_->records[i];
@@ -548,11 +559,12 @@ void font_char_list::operator()(const run_sink& sink) const {
     }
     if (!read_offsets.insert(record.offset).second) continue;
     auto& seen = given[*record.format];
+    const bool remember = last_of_format[*record.format] != i;
     const auto hand_on = [&](code_run run) {
       const auto stop = run.last + 1;  // run.last is a code of a block row at most
       for (auto code = seen.next(run.first, false, stop); code < stop;) {
         const auto last = seen.next(code, true, stop) - 1;
-        seen.set(code, last);
+        if (remember) seen.set(code, last);
         sink({code, last});
         code = seen.next(last + 1, false, stop);
       }

@@ -45,10 +45,9 @@ std::vector<bool> wanted_codes(const entry_source& source, const character_lists
     });
   }
   if (source.list) {
-    const auto bit = 1u << *source.list;
-    for (char_code code = 0; code <= last_row_code; ++code) {
-      if (cjk_dict.sets_holding(code) & bit) wanted[code] = true;
-    }
+    cjk_dict.codes(*source.list).for_each(0, last_row_code, [&](char_code code) {
+      wanted[code] = true;
+    });
   }
   return wanted;
 }

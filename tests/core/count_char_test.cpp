@@ -4,6 +4,7 @@
 
 #include <map>
 #include <type_traits>
+#include <vector>
 
 #include "core/file_error.h"
 #include "core/missing_char.h"
@@ -67,6 +68,32 @@ TEST(CountChar, EachDistinctCodeCountsOnceInItsBlockAndSets) {
   EXPECT_EQ(countable_entries("gbk", lists), 2u);
   EXPECT_EQ(countable_entries("gb18030", lists), 20989u + 6592u);
   EXPECT_EQ(countable_entries("kangxi-sup", lists), 115u);
+}
+
+TEST(CountChar, AUnionHoldsAListedCodeOnceWhetherItsRangesHoldItOrNot) {
+  // 中 lies in level 1's ranges, U+20000 in level 3's, U+F900 in none.
+  const auto dir =
+      make_lists("count-union", "中\n", {{"tongyong-guifan", "中\n\uF900\n\U00020000\n中\n"}});
+  const code_source font = [](const code_sink& sink) {
+    for (const char_code code : {0x4E2D, 0xF900, 0x20000, 0x20001}) sink(code);
+  };
+  const auto lists = load_character_lists(dir);
+  const auto counts = count_char(font, lists);
+  const struct {
+    std::string_view key;
+    std::size_t count, entries;
+  } levels[] = {
+      {"gb18030-2022-1", 1, 27570},
+      {"gb18030-2022-2", 3, 27570 + 2},
+      {"gb18030-2022-3", 4, 87887 + 1},
+  };
+  for (const auto& level : levels) {
+    EXPECT_EQ(set_count(counts, level.key), level.count) << level.key;
+    EXPECT_EQ(countable_entries(level.key, lists), level.entries) << level.key;
+    EXPECT_EQ(missing_char(font, level.key, lists).size(), level.entries - level.count)
+        << level.key;
+  }
+  EXPECT_EQ(countable_entries("tongyong-guifan", lists), 3u);
 }
 
 TEST(CountChar, Gb18030IsBasicPlusExtensionAWhateverTheLists) {
