@@ -174,26 +174,31 @@ character_lists load_character_lists(const std::filesystem::path& list_dir) {
     auto& own = cjk_dict.listed_[set];
     // A code of a set is a code of every union that takes the set in.
     const auto unions = taken_in_by[set];
-    // Inlined into the scan, which hands over some 77,000 entries a start.
-    scan_list_file(
-        file, longest_character,
-        [&](std::string_view entry, bool whole) {
-          if (!whole) return;
-          const auto code = single_code_point(entry);
-          // Entries outside the catalogue's blocks are never counted, so
-          // they are not kept: what the sets hold is exactly what can count.
-          // The blocks added later hold no set's characters, so that no list
-          // counts differently for them.
-          if (!code || block_of(*code) >= block_total) return;
-          if (own.add(*code)) ++cjk_dict.entries_[set];
-          if (unions == 0) return;
-          // A union that holds the code through a range of its own counts it
-          // there already.
-          if (const auto rest = static_cast<set_bits>(unions & ~ranges_holding(*code))) {
-            cjk_dict.add_to_unions(rest, *code);
-          }
-        },
-        true);
+    const auto keep_code = [&](char_code code) {
+      // Entries outside the catalogue's blocks are never counted, so they
+      // are not kept: what the sets hold is exactly what can count. The
+      // blocks added later hold no set's characters, so that no list counts
+      // differently for them.
+      if (block_of(code) >= block_total) return;
+      if (own.add(code)) ++cjk_dict.entries_[set];
+      if (unions == 0) return;
+      // A union that holds the code through a range of its own counts it
+      // there already.
+      if (const auto rest = static_cast<set_bits>(unions & ~ranges_holding(code))) {
+        cjk_dict.add_to_unions(rest, code);
+      }
+    };
+    // Inlined into the scan, which hands over some 77,000 entries a start,
+    // nearly all of them one character the scanner decoded already.
+    struct entry_keeper {
+      const decltype(keep_code)& keep;
+      void operator()(list_character line) const { keep(line.code); }
+      void operator()(std::string_view entry, bool whole) const {
+        if (!whole) return;
+        if (const auto code = single_code_point(entry)) keep(*code);
+      }
+    };
+    scan_list_file(file, longest_character, entry_keeper{keep_code}, true);
     // A list that can count nothing would show its set as 0 of its size, as
     // if the font lacked every character, when it is the list that is wrong.
     if (cjk_dict.entries(set) == 0) {
