@@ -9,14 +9,16 @@ namespace {
 
 // Big-endian reads. The subtable has been checked before it is decoded, so
 // these never fall outside the table; they answer 0 if they ever did.
-std::uint32_t be(table_bytes table, std::uint64_t at, int width) {
-  if (at > table.size() || table.size() - at < static_cast<std::uint64_t>(width)) return 0;
-  std::uint32_t value = 0;
-  for (int i = 0; i < width; ++i) value = (value << 8) | table[at + i];
-  return value;
+std::uint32_t u16(table_bytes table, std::uint64_t at) {
+  if (at > table.size() || table.size() - at < 2) return 0;
+  const auto* p = table.data() + at;
+  return std::uint32_t{p[0]} << 8 | p[1];
 }
-std::uint32_t u16(table_bytes table, std::uint64_t at) { return be(table, at, 2); }
-std::uint32_t u32(table_bytes table, std::uint64_t at) { return be(table, at, 4); }
+std::uint32_t u32(table_bytes table, std::uint64_t at) {
+  if (at > table.size() || table.size() - at < 4) return 0;
+  const auto* p = table.data() + at;
+  return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
+}
 int s16(table_bytes table, std::uint64_t at) {
   return static_cast<std::int16_t>(static_cast<std::uint16_t>(u16(table, at)));
 }

@@ -558,9 +558,17 @@ void font_char_list::operator()(const run_sink& sink) const {
       throw font_->error(describe_subtable(i + 1, record) + " cannot be decoded");
     }
     if (!read_offsets.insert(record.offset).second) continue;
+    // The first subtable of a format has nothing to pass over: the runs of
+    // one subtable never overlap.
+    const bool first_of_format = !given.contains(*record.format);
     auto& seen = given[*record.format];
     const bool remember = last_of_format[*record.format] != i;
     const auto hand_on = [&](code_run run) {
+      if (first_of_format) {
+        if (remember) seen.set(run.first, run.last);
+        sink(run);
+        return;
+      }
       const auto stop = run.last + 1;  // run.last is a code of a block row at most
       for (auto code = seen.next(run.first, false, stop); code < stop;) {
         const auto last = seen.next(code, true, stop) - 1;
