@@ -35,10 +35,16 @@ else
   echo "whole-process.sh: no static korvasto-cli (see cmake -DKORVASTO_STATIC_CLI=ON -B $static_build)"
 fi
 static_cli="$static_build/cli/korvasto-cli"
-# The yardstick: the least a program can do for the same counts.
+# The yardsticks: the least a program can do for the same counts, linked
+# statically, and the same with FreeType opening the face, linked as the
+# Debian package links korvasto-cli.
 minimal="$build/minimal_count"
 gcc -O2 -static -o "$minimal" "$root/tests/benchmark/minimal_count.c" 2>/dev/null ||
   gcc -O2 -o "$minimal" "$root/tests/benchmark/minimal_count.c"
+minimal_ft="$build/minimal_count_freetype"
+# shellcheck disable=SC2046
+gcc -O2 -DWITH_FREETYPE -o "$minimal_ft" "$root/tests/benchmark/minimal_count.c" \
+  $(pkg-config --cflags --libs freetype2)
 results=$(mktemp -d)
 trap 'rm -rf "$results"' EXIT
 
@@ -52,18 +58,21 @@ for font in /usr/share/fonts/truetype/babelstone/BabelStoneHan.ttf \
     commands+=(-n "korvasto-cli (static) $(basename "$font")" "$static_cli $font")
   hyperfine -N --warmup 5 --runs "$runs" --style basic "${commands[@]}" \
     -n "minimal $(basename "$font")" "$minimal $font" \
+    -n "minimal+FreeType $(basename "$font")" "$minimal_ft $font" \
     -n "fc-query $(basename "$font")" "fc-query --format=%{charset} $font" \
     --export-json "$results/$(basename "$font").json"
 done
 # Means in milliseconds, and korvasto-cli's against the yardstick and fc-query.
 python3 - "$results"/*.json <<'SUMMARY'
 import json, sys
-print("font                      korvasto-cli  minimal  fc-query  vs minimal  vs fc-query")
+print("font                    korvasto-cli minimal +FreeType fc-query"
+      "  vs minimal  vs +FreeType  vs fc-query")
 for path in sys.argv[1:]:
     runs = {r["command"].split(" ")[0]: r["mean"] * 1000 for r in json.load(open(path))["results"]}
     font = path.rsplit("/", 1)[1][:-5]
-    k, m, f = runs["korvasto-cli"], runs["minimal"], runs["fc-query"]
-    print(f"{font:25} {k:10.2f} {m:8.2f} {f:9.2f} {k / m:10.2f}x {k / f:11.2f}x")
+    k, m, t, f = runs["korvasto-cli"], runs["minimal"], runs["minimal+FreeType"], runs["fc-query"]
+    print(f"{font:23} {k:12.2f} {m:7.2f} {t:9.2f} {f:8.2f} {k / m:10.2f}x {k / t:12.2f}x"
+          f" {k / f:10.2f}x")
 SUMMARY
 
 mapfile -t cjk < <(find /usr/share/fonts/opentype/noto /usr/share/fonts/truetype/arphic* \
