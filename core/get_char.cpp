@@ -155,7 +155,7 @@ struct font_source {
   // What a WOFF2 file unpacked to, read in its place.
   std::string unpacked;
   // The file's bytes, where it could be mapped (and is no WOFF2 file).
-  std::unique_ptr<mapped_file> mapped;
+  std::shared_ptr<mapped_file> mapped;
   limited_library library;
 
   bool starts_with(const char* tag) const { return std::memcmp(start.data(), tag, 4) == 0; }

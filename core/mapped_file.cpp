@@ -6,7 +6,7 @@ namespace korvasto {
 
 // Windows does not let a mapped file be shortened, but reading through the
 // stream is fast enough there; no map is made.
-std::unique_ptr<mapped_file> mapped_file::map(std::FILE*, std::size_t) { return nullptr; }
+std::shared_ptr<mapped_file> mapped_file::map(std::FILE*, std::size_t) { return nullptr; }
 mapped_file::~mapped_file() = default;
 bool mapped_file::changed() const { return false; }
 
@@ -16,12 +16,15 @@ bool mapped_file::changed() const { return false; }
 
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 namespace korvasto {
 namespace {
@@ -96,10 +99,44 @@ bool handler_installed() {
   return installed;
 }
 
+// A file as the system knows it, to tell whether a map of it can be shared.
+struct file_identity {
+  dev_t device;
+  ino_t inode;
+  std::size_t size;
+  std::int64_t modified_s;
+  long modified_ns;
+  bool operator==(const file_identity&) const = default;
+};
+
+std::mutex shared_mutex;
+std::vector<std::pair<file_identity, std::weak_ptr<mapped_file> > > shared_maps;
+
+std::shared_ptr<mapped_file> map_anew(std::FILE* file, std::size_t size);
+
 }  // namespace
 
-std::unique_ptr<mapped_file> mapped_file::map(std::FILE* file, std::size_t size) {
+std::shared_ptr<mapped_file> mapped_file::map(std::FILE* file, std::size_t size) {
   if (size == 0 || !handler_installed()) return nullptr;
+  struct stat status {};
+  if (fstat(fileno(file), &status) != 0) return nullptr;
+  const file_identity identity{status.st_dev, status.st_ino, size,
+                               static_cast<std::int64_t>(status.st_mtim.tv_sec),
+                               status.st_mtim.tv_nsec};
+  const std::lock_guard lock(shared_mutex);
+  std::erase_if(shared_maps, [](const auto& known) { return known.second.expired(); });
+  for (const auto& [known, map] : shared_maps) {
+    if (known != identity) continue;
+    if (auto shared = map.lock()) return shared;
+  }
+  auto made = map_anew(file, size);
+  if (made) shared_maps.emplace_back(identity, made);
+  return made;
+}
+
+namespace {
+
+std::shared_ptr<mapped_file> map_anew(std::FILE* file, std::size_t size) {
   std::size_t slot = 0;
   for (; slot < slot_count; ++slot) {
     bool expected = false;
@@ -118,9 +155,11 @@ std::unique_ptr<mapped_file> mapped_file::map(std::FILE* file, std::size_t size)
   known.changed.store(false, std::memory_order_relaxed);
   known.size.store(size, std::memory_order_relaxed);
   known.base.store(reinterpret_cast<std::uintptr_t>(base), std::memory_order_release);
-  return std::make_unique<mapped_file>(static_cast<const unsigned char*>(base), size,
-                                       made_by_map{slot});
+  return std::make_shared<mapped_file>(static_cast<const unsigned char*>(base), size,
+                                       mapped_file::made_by_map{slot});
 }
+
+}  // namespace
 
 mapped_file::~mapped_file() {
   auto& known = slots[slot_];

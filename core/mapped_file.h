@@ -21,8 +21,11 @@ class mapped_file {
   // Maps the first `size` bytes of the open regular file `file`. Nothing (a
   // null pointer) when the system cannot map it, when too many files are
   // mapped at once, or on a system without maps: the caller then reads the
-  // file as a stream.
-  static std::unique_ptr<mapped_file> map(std::FILE* file, std::size_t size);
+  // file as a stream. A file mapped already, unchanged in size and time,
+  // shares that map: the threads that count the members of one collection
+  // then fault its pages in once, and unmapping it, which stops every
+  // thread of the process for a moment, happens once.
+  static std::shared_ptr<mapped_file> map(std::FILE* file, std::size_t size);
 
   // For `map` only.
   struct made_by_map {
