@@ -289,6 +289,26 @@ void decode_many_to_one(table_bytes table, std::uint64_t first, std::uint64_t gr
   }
 }
 
+// Decodes a subtable of a group format (8, 12 or 13) into `out`; false for
+// any other format.
+template <typename Out>
+bool decode_group_format(table_bytes table, std::uint64_t at, const decode_limits& limits,
+                         const Out& out) {
+  switch (u16(table, at)) {
+    case 8:
+      decode_sequential(table, at + 8208, u32(table, at + 8204), limits, out);
+      return true;
+    case 12:
+      decode_sequential(table, at + 16, u32(table, at + 12), limits, out);
+      return true;
+    case 13:
+      decode_many_to_one(table, at + 16, u32(table, at + 12), limits, out);
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 bool subtable_is_sound(table_bytes table, std::uint32_t offset) {
@@ -331,39 +351,19 @@ bool decode_subtable(table_bytes table, std::uint32_t offset, const code_bits& k
       // Codes past 0xFFFF are not codes of a 16-bit format.
       return decode_array(table, at + 10, u16(table, at + 6), u16(table, at + 8), 0xFFFF, known,
                           limits, runs);
-    case 8:
-      decode_sequential(table, at + 8208, u32(table, at + 8204), limits, append_runs{runs});
-      return true;
     case 10:
       return decode_array(table, at + 20, u32(table, at + 12), u32(table, at + 16), last_code,
                           known, limits, runs);
-    case 12:
-      decode_sequential(table, at + 16, u32(table, at + 12), limits, append_runs{runs});
-      return true;
-    case 13:
-      decode_many_to_one(table, at + 16, u32(table, at + 12), limits, append_runs{runs});
-      return true;
     default:
+      // The group formats, and formats that give nothing.
+      decode_group_format(table, at, limits, append_runs{runs});
       return true;
   }
 }
 
 bool decode_groups(table_bytes table, std::uint32_t offset, const decode_limits& limits,
                    const std::function<void(code_run)>& sink) {
-  const std::uint64_t at = offset;
-  switch (u16(table, at)) {
-    case 8:
-      decode_sequential(table, at + 8208, u32(table, at + 8204), limits, hand_on_runs{sink});
-      return true;
-    case 12:
-      decode_sequential(table, at + 16, u32(table, at + 12), limits, hand_on_runs{sink});
-      return true;
-    case 13:
-      decode_many_to_one(table, at + 16, u32(table, at + 12), limits, hand_on_runs{sink});
-      return true;
-    default:
-      return false;
-  }
+  return decode_group_format(table, offset, limits, hand_on_runs{sink});
 }
 
 void join_runs(std::vector<code_run>& runs) {
