@@ -528,22 +528,22 @@ void font_char_list::operator()(const run_sink& sink) const {
   // FT_Long is 32 bits on Windows; a face holds at most 65,535 glyphs anyway.
   const auto glyphs = static_cast<std::uint32_t>(std::max<FT_Long>(font_->face->num_glyphs, 0));
   decode_limits limits{glyphs, lookups_floor + lookups_per_byte * table.size()};
-  // Records that share a subtable give the same codes, so each subtable is
-  // read once: a font of 65,535 records at one range subtable would otherwise
-  // cost 65,535 reads of it.
-  std::unordered_set<std::uint32_t> read_offsets;
   // Distinct subtables of one format are as cheap to make: 65,535 range
   // subtables of 28 bytes each, each over every code. A code that a subtable
   // of the same format gave already is therefore passed over, by whole runs.
   std::map<std::uint16_t, code_bits> given;
-  // The codes of a format's last subtable are for no later one to pass over,
-  // so they are not remembered: that would cost the memory they lie in.
-  // (A record at a subtable read before is passed over, so it is no last.)
+  // Records that share a subtable give the same codes, so each subtable is
+  // read once, at its first record: a font of 65,535 records at one range
+  // subtable would otherwise cost 65,535 reads of it. The codes of a
+  // format's last subtable read are for no later one to pass over, so they
+  // are not remembered: that would cost the memory they lie in.
+  std::vector<bool> read_here(font_->records.size());
   std::map<std::uint16_t, std::size_t> last_of_format;
   std::unordered_set<std::uint32_t> offsets;
   for (std::size_t i = 0; i < font_->records.size(); ++i) {
     const auto& record = font_->records[i];
     if (holds_unicode(record) && record.format && offsets.insert(record.offset).second) {
+      read_here[i] = true;
       last_of_format[*record.format] = i;
     }
   }
@@ -557,7 +557,7 @@ void font_char_list::operator()(const run_sink& sink) const {
     if (!font_->sound[i]) {
       throw font_->error(describe_subtable(i + 1, record) + " cannot be decoded");
     }
-    if (!read_offsets.insert(record.offset).second) continue;
+    if (!read_here[i]) continue;
     // The first subtable of a format has nothing to pass over: the runs of
     // one subtable never overlap.
     const bool first_of_format = !given.contains(*record.format);

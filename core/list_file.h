@@ -44,22 +44,6 @@ inline constexpr auto lead_of = [] {
 
 std::string invalid_utf8(std::uint64_t line, std::uint64_t offset);
 
-// The code point of the well-formed character of `continuation` + 1 bytes at
-// `at`.
-inline char32_t decode_checked(const char* at, int continuation) {
-  const auto byte = [&](int i) { return static_cast<char32_t>(static_cast<unsigned char>(at[i])); };
-  switch (continuation) {
-    case 0:
-      return byte(0);
-    case 1:
-      return (byte(0) & 0x1F) << 6 | (byte(1) & 0x3F);
-    case 2:
-      return (byte(0) & 0x0F) << 12 | (byte(1) & 0x3F) << 6 | (byte(2) & 0x3F);
-    default:
-      return (byte(0) & 0x07) << 18 | (byte(1) & 0x3F) << 12 | (byte(2) & 0x3F) << 6 |
-             (byte(3) & 0x3F);
-  }
-}
 }  // namespace detail
 
 // An entry that is one well-formed character, decoded while it was checked.
@@ -166,9 +150,8 @@ class basic_list_scanner {
             const auto first = byte_at(q), second = byte_at(q + 1);
             const auto lead = detail::lead_of[first];
             if (second < lead.low || second > lead.high) break;
-            sink_(list_character{(char32_t{first} & 0x0F) << 12 | (char32_t{second} & 0x3F) << 6 |
-                                     (char32_t{byte_at(q + 2)} & 0x3F),
-                                 std::string_view(q, 3)});
+            const std::string_view character(q, 3);
+            sink_(list_character{*single_code_point(character), character});
             ++line;
             q += 4;
           }
@@ -184,7 +167,8 @@ class basic_list_scanner {
           const auto size = static_cast<std::size_t>(n) + 1;
           if constexpr (std::is_invocable_v<Sink&, list_character>) {
             if (size <= limit) {
-              sink_(list_character{detail::decode_checked(q, n), std::string_view(q, size)});
+              const std::string_view character(q, size);
+              sink_(list_character{*single_code_point(character), character});
               ++line;
               q += size + 1;
               continue;

@@ -112,30 +112,6 @@ struct file_identity {
 std::mutex shared_mutex;
 std::vector<std::pair<file_identity, std::weak_ptr<mapped_file> > > shared_maps;
 
-std::shared_ptr<mapped_file> map_anew(std::FILE* file, std::size_t size);
-
-}  // namespace
-
-std::shared_ptr<mapped_file> mapped_file::map(std::FILE* file, std::size_t size) {
-  if (size == 0 || !handler_installed()) return nullptr;
-  struct stat status {};
-  if (fstat(fileno(file), &status) != 0) return nullptr;
-  const file_identity identity{status.st_dev, status.st_ino, size,
-                               static_cast<std::int64_t>(status.st_mtim.tv_sec),
-                               status.st_mtim.tv_nsec};
-  const std::lock_guard lock(shared_mutex);
-  std::erase_if(shared_maps, [](const auto& known) { return known.second.expired(); });
-  for (const auto& [known, map] : shared_maps) {
-    if (known != identity) continue;
-    if (auto shared = map.lock()) return shared;
-  }
-  auto made = map_anew(file, size);
-  if (made) shared_maps.emplace_back(identity, made);
-  return made;
-}
-
-namespace {
-
 std::shared_ptr<mapped_file> map_anew(std::FILE* file, std::size_t size) {
   std::size_t slot = 0;
   for (; slot < slot_count; ++slot) {
@@ -160,6 +136,24 @@ std::shared_ptr<mapped_file> map_anew(std::FILE* file, std::size_t size) {
 }
 
 }  // namespace
+
+std::shared_ptr<mapped_file> mapped_file::map(std::FILE* file, std::size_t size) {
+  if (size == 0 || !handler_installed()) return nullptr;
+  struct stat status {};
+  if (fstat(fileno(file), &status) != 0) return nullptr;
+  const file_identity identity{status.st_dev, status.st_ino, size,
+                               static_cast<std::int64_t>(status.st_mtim.tv_sec),
+                               status.st_mtim.tv_nsec};
+  const std::lock_guard lock(shared_mutex);
+  std::erase_if(shared_maps, [](const auto& known) { return known.second.expired(); });
+  for (const auto& [known, map] : shared_maps) {
+    if (known != identity) continue;
+    if (auto shared = map.lock()) return shared;
+  }
+  auto made = map_anew(file, size);
+  if (made) shared_maps.emplace_back(identity, made);
+  return made;
+}
 
 mapped_file::~mapped_file() {
   auto& known = slots[slot_];
