@@ -27,11 +27,17 @@ struct font_source {
 // letter case.
 bool has_font_ending(const std::filesystem::path& name);
 
+// True when `path` names a folder, through links. False when it names
+// anything else, or nothing, or cannot be looked at: opening it as a font file
+// then says why.
+bool is_folder(const std::filesystem::path& path);
+
 // The font files in the folder `dir` and all its sub-folders, sorted by name
-// at each level. A folder reached again through a symbolic link is not
-// searched again, so links cannot lead into a loop. A sub-folder that cannot
-// be read becomes an `unreadable` source in its place; a folder holding no
-// font file at all becomes one too.
+// at each level, at any depth (a path past the system's limit too). A folder
+// reached again through a symbolic link is not searched again, so links
+// cannot lead into a loop. A sub-folder that cannot be read, or an entry that
+// cannot be looked at, becomes an `unreadable` source in its place; a folder
+// holding no font file at all becomes one too.
 std::vector<font_source> fonts_in_folder(const std::filesystem::path& dir);
 
 // As fonts_in_folder, but a folder without font files gives nothing.

@@ -1,18 +1,88 @@
 // The installed fonts as fontconfig lists them: what every Linux desktop
 // offers its user, each face of a collection on its own.
+#include <fontconfig/fontconfig.h>
+
+#ifdef KORVASTO_FONTCONFIG_SONAME
+#include <dlfcn.h>
+#endif
+
 #include <algorithm>
 #include <map>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <utility>
 
-#include "cli/fontconfig_functions.h"
 #include "cli/installed_fonts.h"
 #include "core/file_error.h"
 
 namespace korvasto::cli {
 namespace {
+
+// The fontconfig functions used, each once.
+// clang-format off
+#define KORVASTO_FONTCONFIG_FUNCTIONS(F) \
+  F(FcInitLoadConfigAndFonts)            \
+  F(FcConfigDestroy)                     \
+  F(FcPatternCreate)                     \
+  F(FcPatternDestroy)                    \
+  F(FcObjectSetBuild)                    \
+  F(FcObjectSetDestroy)                  \
+  F(FcFontList)                          \
+  F(FcFontSetDestroy)                    \
+  F(FcPatternGetString)                  \
+  F(FcPatternGetInteger)
+// clang-format on
+
+struct fontconfig_functions {
+#define KORVASTO_FONTCONFIG_MEMBER(name) decltype(&::name) name;
+  KORVASTO_FONTCONFIG_FUNCTIONS(KORVASTO_FONTCONFIG_MEMBER)
+#undef KORVASTO_FONTCONFIG_MEMBER
+};
+
+#ifdef KORVASTO_FONTCONFIG_SONAME
+// fontconfig is opened only for --installed and --family: loaded at every
+// start (with FreeType, expat and libpng, which it needs), it cost a run on
+// BabelStoneHan.ttf 16% (median of 60 paired whole runs). Opened once, and
+// kept until the program exits.
+const fontconfig_functions& fontconfig() {
+  struct opened {
+    fontconfig_functions functions{};
+    std::string failure;  // Why it cannot be used; empty when it can.
+  };
+  static const opened library = [] {
+    opened out;
+    void* handle = dlopen(KORVASTO_FONTCONFIG_SONAME, RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+      const char* reason = dlerror();
+      out.failure = reason ? reason : "dlopen failed";
+      return out;
+    }
+#define KORVASTO_FONTCONFIG_LOOK_UP(name)                                         \
+  out.functions.name = reinterpret_cast<decltype(&::name)>(dlsym(handle, #name)); \
+  if (!out.functions.name && out.failure.empty()) out.failure = "it lacks " #name;
+    KORVASTO_FONTCONFIG_FUNCTIONS(KORVASTO_FONTCONFIG_LOOK_UP)
+#undef KORVASTO_FONTCONFIG_LOOK_UP
+    return out;
+  }();
+  if (!library.failure.empty()) {
+    throw std::runtime_error(
+        "cannot list the installed fonts: fontconfig (" KORVASTO_FONTCONFIG_SONAME
+        ") cannot be loaded: " +
+        library.failure);
+  }
+  return library.functions;
+}
+#else
+const fontconfig_functions& fontconfig() {
+#define KORVASTO_FONTCONFIG_ADDRESS(name) &::name,
+  static const fontconfig_functions linked{
+      KORVASTO_FONTCONFIG_FUNCTIONS(KORVASTO_FONTCONFIG_ADDRESS)};
+#undef KORVASTO_FONTCONFIG_ADDRESS
+  return linked;
+}
+#endif
 
 struct config_closer {
   void operator()(FcConfig* config) const { fontconfig().FcConfigDestroy(config); }
@@ -27,10 +97,12 @@ struct font_set_closer {
   void operator()(FcFontSet* set) const { fontconfig().FcFontSetDestroy(set); }
 };
 
-// The formats FreeType reports for sfnt fonts (WOFF and WOFF2 included):
+// The formats fontconfig reports (in the names FreeType, which it reads the
+// fonts with, gives them) for sfnt fonts, WOFF and WOFF2 included:
 // TrueType outlines, or CFF ones in an OpenType font. Bitmap and Type 1
 // fonts have no 'cmap' to count.
-bool is_sfnt_format(const fontconfig_functions& fc, const FcPattern* font) {
+bool is_sfnt_format(const FcPattern* font) {
+  const auto& fc = fontconfig();
   FcChar8* format = nullptr;
   if (fc.FcPatternGetString(font, FC_FONTFORMAT, 0, &format) != FcResultMatch) return false;
   const std::string_view text(reinterpret_cast<const char*>(format));
@@ -38,7 +110,7 @@ bool is_sfnt_format(const fontconfig_functions& fc, const FcPattern* font) {
 }
 
 std::vector<installed_face> list_faces() {
-  const fontconfig_functions& fc = fontconfig();
+  const auto& fc = fontconfig();
   // FcInitLoadConfigAndFonts reads FONTCONFIG_FILE when it is set.
   const std::unique_ptr<FcConfig, config_closer> config(fc.FcInitLoadConfigAndFonts());
   if (!config) throw std::runtime_error("fontconfig could not load its configuration");
@@ -58,8 +130,7 @@ std::vector<installed_face> list_faces() {
   for (int i = 0; i < fonts->nfont; ++i) {
     const FcPattern* font = fonts->fonts[i];
     FcChar8* text = nullptr;
-    if (fc.FcPatternGetString(font, FC_FILE, 0, &text) != FcResultMatch ||
-        !is_sfnt_format(fc, font)) {
+    if (fc.FcPatternGetString(font, FC_FILE, 0, &text) != FcResultMatch || !is_sfnt_format(font)) {
       continue;
     }
     std::string path(reinterpret_cast<const char*>(text));

@@ -5,21 +5,35 @@
 #include <cstdlib>
 #include <exception>
 #include <functional>
+#include <new>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <utility>
+#include <variant>
 #include <vector>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
+
+#include "cli/font_diff.h"
 #include "cli/font_sources.h"
-#include "cli/html_report.h"
+#include "cli/forms/html_report.h"
+#include "cli/forms/report.h"
 #include "cli/list_folder.h"
 #include "cli/options.h"
 #include "cli/ordered_jobs.h"
 #include "cli/output.h"
-#include "cli/report.h"
+#include "cli/own_text.h"
+#include "cli/rank.h"
+#include "cli/report_target.h"
 #include "cli/terminal_text.h"
-#include "cli/thread_memory.h"
+#include "core/empty_glyphs.h"
 #include "core/file_error.h"
 #include "core/get_char.h"
 #include "core/missing_char.h"
@@ -31,71 +45,20 @@ using namespace korvasto;
 
 constexpr const char* version_text = "korvasto-cli " KORVASTO_VERSION "\n";
 
-// What one file would write, kept while it is counted on a thread of its
-// own and written later in the order of the files: the faces' reports, the
-// text of --missing and the members that failed, in the order they came, and
-// how the file ended.
-struct file_output {
-  enum class kind { face, text, member_failed, failed, usage_failed, fatal };
-  std::vector<std::pair<kind, std::string>> events;
-};
-// Set on a thread that counts a file for --jobs.
-thread_local file_output* recording = nullptr;
-
-void emit(const std::string& text) {
-  if (recording) {
-    recording->events.emplace_back(file_output::kind::text, text);
-    return;
-  }
-  cli::write_out(text);
-}
-
 // One line "korvasto-cli: <message>" on stderr. The message may hold a file
 // name or an argument, so it is made safe for the terminal first.
 void print_error(const std::string& message) {
   cli::write_err("korvasto-cli: " + cli::terminal_text(message) + "\n");
 }
 
-class usage_failure : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-void print_report(const std::string& report, cli::output_form form, bool& printed) {
-  emit((printed && form == cli::output_form::text ? "\n" : "") + report);
-  printed = true;
+// A usage error's line, then where the whole usage is.
+void print_usage_error(const std::string& message) {
+  print_error(message);
+  cli::write_err("Try 'korvasto-cli --help'.\n");
 }
-
-void print_face(const cli::face_result& face, cli::output_form form, bool& printed) {
-  if (recording) {
-    // The blank line between text reports depends on the files before.
-    recording->events.emplace_back(file_output::kind::face,
-                                   form == cli::output_form::text   ? cli::text_report(face)
-                                   : form == cli::output_form::json ? cli::json_report(face)
-                                                                    : cli::csv_row(face));
-    return;
-  }
-  switch (form) {
-    case cli::output_form::text:
-      emit((printed ? "\n" : "") + cli::text_report(face));
-      break;
-    case cli::output_form::json:
-      emit(cli::json_report(face));
-      break;
-    case cli::output_form::csv:
-      emit(cli::csv_row(face));
-      break;
-  }
-  printed = true;
-}
-
-// The font being counted on this thread. It stays open once its file is done,
-// until the next file starts, so that the run can end without closing the
-// last one: see end_run.
-thread_local std::optional<font_char_list> open_face;
 
 // Ends the process once everything is written. The system frees a process's
-// memory at once; freeing the lists and the last font piece by piece first
+// memory at once; freeing the lists and the fonts piece by piece first
 // would only cost time.
 [[noreturn]] void end_run(cli::progress_line& progress, int status) {
   progress.clear();
@@ -103,265 +66,399 @@ thread_local std::optional<font_char_list> open_face;
   std::_Exit(status);
 }
 
-// A file whose first face is open, or has failed with --keep-going: the face
-// --index or the system's font list picks, or face 0, which tells how many
-// faces there are.
-struct opened_font {
-  std::filesystem::path path;
-  font_file file;
-  std::optional<long> one_face;
-  long faces = 1;
+// One piece of work of a run: a run of faces of a file. The file of a face 0
+// comes opened from the listing, which read its header for the number of
+// faces; the other faces open it where they are counted. A file that could
+// not be listed comes as face 0 with the reason.
+struct face_job {
+  std::size_t font = 0;  // Of the run's fonts.
+  long face = 0;
+  long faces = 1;  // From `face` on.
+  // Whether the face was picked (--index, or the system's font list), not
+  // found by listing the file.
+  bool picked = false;
+  std::optional<font_file> file;
+  // Why the file cannot be read: the message of its file_error.
+  std::optional<std::string> failure;
 };
 
-// Opens `source` and its first face into `face`. When that face fails with
-// --keep-going, the other members of a collection may still be sound: the
-// failure goes to `member_failed`, `face` stays empty, and the faces are
-// counted another way.
-opened_font open_first_face(const cli::font_source& source, const cli::options& opts,
-                            std::optional<font_char_list>& face,
-                            const std::function<void(const std::exception&)>& member_failed) {
-  const auto& font = source.path;
-  if (source.unreadable) throw file_error(font, *source.unreadable);
-  face.reset();
-  opened_font opened{font, font_file(font), source.face ? source.face : opts.index};
-  try {
-    face = opened.file.face(opened.one_face.value_or(0));
-    if (!opened.one_face) opened.faces = face->face_count();
-  } catch (const file_error& e) {
-    if (opened.one_face || opts.missing || !opts.keep_going) throw;
-    // Counting the members costs a second look at the file, so it waits for
-    // this case.
-    try {
-      opened.faces = opened.file.face_count();
-    } catch (const file_error&) {
-    }
-    if (opened.faces <= 1) throw;
-    member_failed(e);
-  }
-  return opened;
-}
+// What --missing prints for its one face.
+struct missing_text {
+  std::string lines;
+};
 
-// Prints face `i` of the opened file (0 to faces - 1), opening it into `face`
-// first unless it is face 0, which open_first_face opened. A face that fails
-// goes to `member_failed` with --keep-going; otherwise the error ends the
-// file. With `--html` the face goes to `page` instead, which is written at
-// the end.
-void report_face(const opened_font& opened, long i, std::optional<font_char_list>& face,
-                 const cli::options& opts, const character_lists& lists,
-                 const catalogue_entries& entries, bool& printed,
-                 const std::function<void(const std::exception&)>& member_failed,
-                 std::vector<cli::html_face>& page) {
-  const long index = opened.one_face.value_or(i);
-  try {
-    if (i > 0) {
-      face.reset();
-      face = opened.file.face(index);
-    }
-    if (!face) return;  // The first member failed, and has been reported.
-    cli::face_result result{path_text(opened.path),   index,  face->face_count(), face->face_name(),
-                            count_char(*face, lists), entries};
-    if (opts.html.empty()) {
-      print_face(result, opts.form, printed);
-    } else {
-      page.push_back(cli::html_face_of(std::move(result), *face, lists));
-    }
-  } catch (const file_error& e) {
-    if (!opts.keep_going) throw;
-    member_failed(e);
-  }
-}
+// A counted face: its counts, and its report in the run's form (text, JSON
+// or CSV), made where it was counted so that the writer only writes it.
+struct counted_face {
+  cli::face_result result;
+  std::string report;
+};
 
-// Prints each face of one file as soon as it is counted, and opens the next
-// only then: a collection of any size needs the memory of one member, and
-// its members share one open file and one FreeType library.
-void report_file(const cli::font_source& source, const cli::options& opts,
-                 const character_lists& lists, const catalogue_entries& entries, bool& printed,
-                 const std::function<void(const std::exception&)>& member_failed,
-                 std::vector<cli::html_face>& page) {
-  auto& face = open_face;
-  const auto opened = open_first_face(source, opts, face, member_failed);
-  if (opts.missing) {
-    if (opened.faces != 1) {
-      throw usage_failure("--missing works on one face, and " + path_text(source.path) + " holds " +
-                          std::to_string(opened.faces) + "; pick one with --index");
-    }
-    std::string out;
-    for (const auto code : missing_char(*face, *opts.missing, lists)) {
-      out += utf8_encode(code) + "\n";
-    }
-    emit(out);
-    return;
-  }
-  for (long i = 0; i < opened.faces; ++i) {
-    report_face(opened, i, face, opts, lists, entries, printed, member_failed, page);
-  }
-}
+// Why a face, or the whole file, could not be counted: the message of its
+// file_error, which names them.
+struct face_failure {
+  std::string message;
+};
 
-// The file a thread of --jobs opened last, kept for its next faces: an open
-// file serves one thread.
-struct thread_file {
-  bool started = false;
+// What the work on one face gives, as a value for the writer: the counts
+// (with --html, the page's entry for the face), the lines of --missing, or
+// the failure. Faults that are not the font's (memory running out, a
+// fault of the program, a usage error) are exceptions instead, which end
+// the run.
+struct face_outcome {
   std::size_t font = 0;
-  std::optional<opened_font> opened;
+  long face = 0;
+  std::variant<counted_face, cli::html_face, missing_text, face_failure> value;
 };
 
-// Counts one face on this thread for --jobs, keeping what it writes: face
-// `i` of `fonts[font]`. Face 0 opens the file and tells `sized` how many
-// faces it holds, so that the others can be counted on other threads
-// meanwhile, each opening the file for itself into `mine`.
-file_output record_face(const std::vector<cli::font_source>& fonts, std::size_t font, long i,
-                        const cli::group_size_sink& sized, thread_file& mine,
-                        const cli::options& opts, const character_lists& lists,
-                        const catalogue_entries& entries) {
-  file_output out;
-  recording = &out;
-  bool printed = false;
-  std::vector<cli::html_face> no_page;  // --html counts one file at a time.
-  const auto member_failed = [&](const std::exception& e) {
-    out.events.emplace_back(file_output::kind::member_failed, e.what());
-  };
-  const auto& source = fonts[font];
-  if (!mine.started) {
-    cli::reserve_thread_memory();
-    mine.started = true;
-  }
-  try {
-    std::optional<font_char_list> face;
-    if (i == 0) {
-      mine.opened.reset();
-      mine.opened = open_first_face(source, opts, face, member_failed);
-      mine.font = font;
-      sized(static_cast<std::size_t>(std::max(mine.opened->faces, 0L)));
-      // A file may hold no face at all; then face 0 is not counted either.
-      if (mine.opened->faces > 0) {
-        report_face(*mine.opened, 0, face, opts, lists, entries, printed, member_failed, no_page);
-      }
-    } else {
-      if (!mine.opened || mine.font != font) {
-        mine.opened.reset();
-        try {
-          mine.opened = opened_font{source.path, font_file(source.path),
-                                    source.face ? source.face : opts.index};
-          mine.font = font;
-        } catch (const file_error& e) {
-          // Read for face 0, the file cannot be read again now.
-          if (!opts.keep_going) throw;
-          member_failed(e);
-        }
-      }
-      if (mine.opened) {
-        report_face(*mine.opened, i, face, opts, lists, entries, printed, member_failed, no_page);
-      }
+// Lists the faces of the run's fonts, file after file, as the jobs need
+// them: a file whose faces are not picked is opened, and its header tells
+// how many faces it holds.
+class face_list {
+ public:
+  face_list(const std::vector<cli::font_source>& fonts, const cli::options& opts, unsigned jobs)
+      : fonts_(fonts), opts_(opts), jobs_(jobs) {}
+
+  std::optional<face_job> next() {
+    if (face_ < faces_) {
+      face_job job{font_ - 1, face_,        std::min(run_, faces_ - face_),
+                   false,     std::nullopt, std::nullopt};
+      face_ += job.faces;
+      return job;
     }
-  } catch (const usage_failure& e) {
-    out.events.emplace_back(file_output::kind::usage_failed, e.what());
-  } catch (const file_error& e) {
-    out.events.emplace_back(file_output::kind::failed, e.what());
-  } catch (const std::exception& e) {
-    // No fault of this font: it ends the run, --keep-going or not.
-    out.events.emplace_back(file_output::kind::fatal, e.what());
+    if (font_ == fonts_.size()) return std::nullopt;
+    const auto& source = fonts_[font_];
+    face_job job{font_++, 0, 1, false, std::nullopt, std::nullopt};
+    face_ = faces_ = 1;
+    if (source.unreadable) {
+      job.failure = file_error(source.path, *source.unreadable).what();
+      return job;
+    }
+    if (const auto picked = source.face ? source.face : opts_.index) {
+      job.face = *picked;
+      job.picked = true;
+      return job;
+    }
+    try {
+      job.file.emplace(source.path);
+    } catch (const file_error& e) {
+      job.failure = e.what();
+      return job;
+    }
+    // --missing takes the one face there is, and says so when there are
+    // more, once its face 0 is read.
+    if (opts_.missing) return job;
+    try {
+      faces_ = std::max(job.file->face_count(), 1L);
+    } catch (const file_error&) {
+      // No font: face 0 tells why.
+    }
+    // A face of a small collection takes some 10 µs, less than handing it
+    // to a thread and its outcome back: a job of one face each made the
+    // default --jobs (15) take 19.6 s over a collection of 1,000,000 such
+    // faces, 21 s of it the system's, where --jobs 1 took 9.4 s. Runs of
+    // faces, a few for each thread at least, keep every thread busy.
+    run_ = std::clamp<long>(faces_ / (4 * static_cast<long>(jobs_)), 1, 64);
+    job.faces = std::min(run_, faces_);
+    face_ = job.faces;
+    return job;
   }
-  recording = nullptr;
-  return out;
+
+ private:
+  const std::vector<cli::font_source>& fonts_;
+  const cli::options& opts_;
+  unsigned jobs_;
+  std::size_t font_ = 0;  // The next file to list.
+  long face_ = 0;         // The next face of the file before it, of faces_.
+  long faces_ = 0;
+  long run_ = 1;  // Faces of that file a job.
+};
+
+// What a thread that counts faces keeps from one face to the next: the
+// file it read last, for the next faces of a collection, and the face it
+// counted last, which the run ends without closing (see end_run).
+struct face_reader {
+  std::size_t font = 0;
+  std::optional<font_file> file;
+  std::optional<font_char_list> face;
+};
+
+// Counts one face: the work of a job, on any thread.
+class face_counter {
+ public:
+  face_counter(const std::vector<cli::font_source>& fonts, const cli::options& opts,
+               const character_lists& lists, const catalogue_entries& entries,
+               const cli::own_text& own)
+      : fonts_(fonts), opts_(opts), lists_(lists), entries_(entries), own_(own) {}
+
+  // The outcomes of the job's faces, in order.
+  std::vector<face_outcome> operator()(face_job& job, face_reader& reader) const {
+    std::vector<face_outcome> outs;
+    outs.reserve(static_cast<std::size_t>(job.faces));
+    for (long face = job.face; face < job.face + job.faces; ++face) {
+      outs.push_back(count(job, face, reader));
+    }
+    return outs;
+  }
+
+ private:
+  face_outcome count(face_job& job, long face_index, face_reader& reader) const {
+    face_outcome out{job.font, face_index, face_failure{}};
+    const auto& path = fonts_[job.font].path;
+    try {
+      if (job.failure) {
+        out.value = face_failure{*job.failure};
+        return out;
+      }
+      reader.face.reset();
+      if (job.file) {
+        reader.file = std::move(job.file);
+        job.file.reset();
+        reader.font = job.font;
+      } else if (!reader.file || reader.font != job.font) {
+        reader.file.reset();
+        reader.file.emplace(path);
+        reader.font = job.font;
+      }
+      reader.face = reader.file->face(face_index);
+      const auto& face = *reader.face;
+      if (opts_.missing) {
+        out.value = missing_of(face, job);
+        return out;
+      }
+      std::optional<cli::own_row> chars;
+      auto counts = cli::count_face(face, lists_, own_, chars);
+      cli::face_result result{path_text(path),
+                              face_index,
+                              face.face_count(),
+                              face.face_name(),
+                              std::move(counts),
+                              entries_,
+                              std::move(chars),
+                              {},
+                              {},
+                              {},
+                              0};
+      cli::add_release_checks(result, face, lists_, own_.get(), opts_.check_cff);
+      if (opts_.html.empty()) {
+        auto report = opts_.form == cli::output_form::text   ? cli::text_report(result)
+                      : opts_.form == cli::output_form::json ? cli::json_report(result)
+                                                             : cli::csv_row(result);
+        out.value = counted_face{std::move(result), std::move(report)};
+      } else {
+        out.value = cli::html_face_of(std::move(result), face);
+      }
+    } catch (const file_error& e) {
+      out.value = face_failure{e.what()};
+    }
+    return out;
+  }
+
+  missing_text missing_of(const font_char_list& face, const face_job& job) const {
+    if (!job.picked && face.face_count() != 1) {
+      throw cli::usage_error(cli::listing_option(opts_) + " works on one face, and " +
+                             path_text(fonts_[job.font].path) + " holds " +
+                             std::to_string(face.face_count()) + "; pick one with --index");
+    }
+    std::string lines;
+    const bool own = *opts_.missing == cli::own_chars_key;
+    std::vector<char_code> listed;
+    if (opts_.empty) {
+      const auto empty = find_empty_chars(face, true);
+      listed = own ? cli::empty_among(empty.codes, own_.get()->codes)
+                   : empty_in_row(empty, *opts_.missing, lists_);
+    } else {
+      listed =
+          own ? cli::own_missing_of(face, *own_.get()) : missing_char(face, *opts_.missing, lists_);
+    }
+    for (const auto code : listed) {
+      lines += (opts_.code_points ? cli::code_point_text(code) : utf8_encode(code)) + "\n";
+    }
+    return {std::move(lines)};
+  }
+
+  const std::vector<cli::font_source>& fonts_;
+  const cli::options& opts_;
+  const character_lists& lists_;
+  const catalogue_entries& entries_;
+  const cli::own_text& own_;  // The row of --chars or --has, if any.
+};
+
+// Writes the faces' outcomes in the order they are given: the reports on
+// standard output (with --html, into the page, written at the end), and
+// each failure as one line on standard error. A mode that needs every face
+// before it writes any (to sort them, say) collects the outcomes and hands
+// them over in its own order.
+class face_writer {
+ public:
+  face_writer(const std::vector<cli::font_source>& fonts, const cli::options& opts,
+              const character_lists& lists, const cli::own_text& own, cli::progress_line& progress)
+      : fonts_(fonts), opts_(opts), lists_(lists), own_(own), progress_(progress) {}
+
+  // Whether the run goes on: a failure without --keep-going stops it.
+  bool write(std::vector<face_outcome>& outs) {
+    for (auto& out : outs) {
+      if (!write(out)) return false;
+    }
+    cli::flush_out();
+    return true;
+  }
+
+  // Hands on what is written, and writes the page of --html once every face
+  // is in: not at all when none is, or when a failure stopped the run.
+  // With --rank, writes the faces first in the order it gives, if the run
+  // went to its end.
+  void finish() {
+    if (opts_.rank && !stopped_) write_ranked();
+    cli::flush_out();
+    if (!opts_.html.empty() && !page_.empty() && !stopped_) {
+      cli::write_html_report(opts_.html, cli::html_rows(lists_, own_.get()), page_);
+    }
+  }
+
+  bool failed() const { return failed_; }
+
+ private:
+  bool write(face_outcome& out) {
+    if (out.font != shown_font_) {
+      shown_font_ = out.font;
+      progress_.show(out.font + 1, fonts_.size(),
+                     cli::terminal_text(path_text(fonts_[out.font].path)));
+    }
+    if (auto* failure = std::get_if<face_failure>(&out.value)) {
+      progress_.clear();
+      cli::flush_out();
+      print_error(failure->message);
+      failed_ = true;
+      stopped_ = !opts_.keep_going;
+      return !stopped_;
+    }
+    if (auto* face = std::get_if<cli::html_face>(&out.value)) {
+      page_.push_back(std::move(*face));
+      return true;
+    }
+    if (auto* missing = std::get_if<missing_text>(&out.value)) {
+      cli::write_out(missing->lines);
+    } else if (opts_.rank) {
+      ranked_.push_back(std::move(std::get<counted_face>(out.value)));
+      return true;
+    } else {
+      const auto& face = std::get<counted_face>(out.value);
+      // A blank line between the faces' text reports.
+      const bool apart = written_ && opts_.form == cli::output_form::text;
+      cli::write_out(apart ? "\n" + face.report : face.report);
+      written_ = true;
+    }
+    return true;
+  }
+
+  void write_ranked() {
+    const auto& key = *opts_.rank;
+    if (!page_.empty()) {
+      cli::rank_faces(page_, key);
+      return;
+    }
+    std::vector<cli::face_result> faces;
+    for (auto& face : ranked_) faces.push_back(std::move(face.result));
+    cli::rank_faces(faces, key);
+    std::string out;
+    for (const auto& face : faces) {
+      out += opts_.form == cli::output_form::text   ? cli::rank_line(face, key)
+             : opts_.form == cli::output_form::json ? cli::json_report(face)
+                                                    : cli::csv_row(face);
+    }
+    cli::write_out(out);
+  }
+
+  const std::vector<cli::font_source>& fonts_;
+  const cli::options& opts_;
+  const character_lists& lists_;
+  const cli::own_text& own_;
+  cli::progress_line& progress_;
+  std::size_t shown_font_ = static_cast<std::size_t>(-1);
+  bool written_ = false;
+  bool failed_ = false;
+  bool stopped_ = false;
+  std::vector<cli::html_face> page_;
+  std::vector<counted_face> ranked_;  // With --rank, written at the end.
+};
+
+// Keeps what the threads free in the heap it came from, for the next face
+// to take again, instead of handing it back to the system (and large blocks,
+// a large font's 'cmap' among them, come from the heap too): every fresh
+// page is a fault, and every heap that grows or shrinks changes the
+// process's map, which stops the faults of all the other threads until it is
+// done. The default --jobs (15) over a collection of 1,000,000 small faces
+// takes 1.48 times as long without it (medians of 3 paired whole runs, 6.5
+// vs 4.4 s); --jobs 8 over the 95 installed faces of a machine with the
+// suite's font packages 1.06 times (60 runs).
+void keep_freed_memory() {
+#ifdef __GLIBC__
+  // The largest block taken from a thread's heap rather than mapped by
+  // itself; a thread's heap holds 64 MiB.
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+#endif
 }
 
-// Counts the faces of the files on `jobs` threads and writes what each would
-// have written, in the order of the files and of their faces: the same bytes
-// as one at a time.
-void run_jobs(const std::vector<cli::font_source>& fonts, const cli::options& opts, unsigned jobs,
-              const character_lists& lists, const catalogue_entries& entries,
-              cli::progress_line& progress, bool& printed,
-              const std::function<void(const std::exception&)>& report_failure, int& status) {
-  cli::keep_freed_memory();
-  std::vector<thread_file> files(jobs);
-  cli::run_ordered_groups<file_output>(
-      fonts.size(), jobs,
-      [&](unsigned thread, std::size_t file, std::size_t face, const cli::group_size_sink& sized) {
-        return record_face(fonts, file, static_cast<long>(face), sized, files[thread], opts, lists,
-                           entries);
-      },
-      [&](std::size_t file, std::size_t face, file_output& out) {
-        if (face == 0) {
-          progress.show(file + 1, fonts.size(), cli::terminal_text(path_text(fonts[file].path)));
-        }
-        for (const auto& [kind, text] : out.events) {
-          switch (kind) {
-            case file_output::kind::face:
-              print_report(text, opts.form, printed);
-              break;
-            case file_output::kind::text:
-              emit(text);
-              break;
-            case file_output::kind::member_failed:
-              report_failure(std::runtime_error(text));
-              break;
-            case file_output::kind::usage_failed:
-              throw usage_failure(text);
-            case file_output::kind::fatal:
-              throw std::runtime_error(text);
-            case file_output::kind::failed:
-              report_failure(std::runtime_error(text));
-              if (!opts.keep_going) {
-                status = 1;
-                return false;
-              }
-              break;
-          }
-        }
-        cli::flush_out();
-        return true;
-      });
+// How many of `jobs` threads the address space leaves room for. Each takes
+// a stack (8 MiB) and a heap of its own on its first allocation (64 MiB
+// reserved); under a limit (ulimit -v) they are given half of it at most,
+// the rest left to the fonts and to the thread that prints. Without this,
+// 64 threads under 1 GiB leave that thread no memory at all.
+unsigned threads_that_fit(unsigned jobs) {
+#ifndef _WIN32
+  rlimit limit{};
+  if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+    constexpr rlim_t per_thread = rlim_t{72} << 20;
+    return static_cast<unsigned>(std::clamp<rlim_t>(limit.rlim_cur / 2 / per_thread, 1, jobs));
+  }
+#endif
+  return jobs;
 }
 
 int run(const cli::options& opts) {
-  // Read once for the whole run.
-  const auto lists = cli::load_lists(cli::find_list_folder(opts.lists));
+  // Read once for the whole run, the text of --chars first.
+  const cli::own_text own(opts);
+  const auto list_folder = cli::find_list_folder(opts.lists);
+  const auto lists = cli::load_lists(list_folder);
   const auto entries = countable_entries(lists);
-  const auto fonts = cli::font_sources(opts);
-  if (opts.missing && fonts.size() != 1) {
-    throw usage_failure("--missing works on one face, and " + std::to_string(fonts.size()) +
-                        " fonts are given; name one file");
-  }
-  if (opts.form == cli::output_form::csv) emit(cli::csv_header());
-  cli::progress_line progress(fonts.size() > 1);
-  bool failed = false;
-  bool printed = false;
-  std::vector<cli::html_face> page;
-  const auto report_failure = [&](const std::exception& e) {
-    progress.clear();
-    cli::flush_out();
-    print_error(e.what());
-    failed = true;
-  };
-  const unsigned jobs = opts.jobs.value_or(std::max(1u, std::thread::hardware_concurrency()));
-  if (jobs > 1 && fonts.size() > 1 && opts.html.empty()) {
-    int status = 0;
-    run_jobs(fonts, opts, jobs, lists, entries, progress, printed, report_failure, status);
-    cli::flush_out();
-    end_run(progress, status != 0 || failed ? 1 : 0);
-  }
-  for (std::size_t i = 0; i < fonts.size(); ++i) {
-    const auto& font = fonts[i];
-    progress.show(i + 1, fonts.size(), cli::terminal_text(path_text(font.path)));
-    try {
-      report_file(font, opts, lists, entries, printed, report_failure, page);
-      cli::flush_out();
-    } catch (const usage_failure&) {
-      throw;
-    } catch (const cli::output_failure&) {
-      throw;
-    } catch (const file_error& e) {
-      // A font that cannot be read. Anything else (memory running out, a
-      // fault of the program) is no fault of this font, so it ends the run
-      // whatever --keep-going says, through cli_main's message.
-      report_failure(e);
-      if (!opts.keep_going) end_run(progress, 1);
+  if (opts.diff) {
+    for (const auto& diff : cli::diff_fonts(opts, lists, own.get())) {
+      cli::write_out(opts.form == cli::output_form::json ? cli::diff_json(diff)
+                                                         : cli::diff_text(diff, opts.code_points));
     }
+    cli::flush_out();
+    return 0;
   }
-  cli::flush_out();
-  // Only once every face is in, and not at all when none is.
-  if (!opts.html.empty() && !page.empty()) cli::write_html_report(opts.html, page);
-  end_run(progress, failed ? 1 : 0);
+  const auto fonts = cli::font_sources(opts);
+  if (!opts.html.empty()) {
+    if (auto clash = cli::report_overwrites_font(opts.html, fonts)) throw cli::usage_error(*clash);
+    std::vector<std::filesystem::path> read;
+    for (const auto key : list_keys) read.push_back(list_folder.dir / list_file_name(key));
+    if (opts.chars_file && *opts.chars_file != "-") read.push_back(*opts.chars_file);
+    if (auto clash = cli::report_overwrites_input(opts.html, read)) throw cli::usage_error(*clash);
+    cli::check_replaceable(opts.html);
+  }
+  if (opts.missing && fonts.size() != 1) {
+    throw cli::usage_error(cli::listing_option(opts) + " works on one face, and " +
+                           std::to_string(fonts.size()) + " fonts are given; name one file");
+  }
+  if (opts.form == cli::output_form::csv) cli::write_out(cli::csv_header(own.given()));
+  cli::progress_line progress(fonts.size() > 1);
+  const unsigned jobs =
+      threads_that_fit(opts.jobs.value_or(std::max(1u, std::thread::hardware_concurrency())));
+  if (jobs > 1) keep_freed_memory();
+  face_list faces(fonts, opts, jobs);
+  const face_counter count(fonts, opts, lists, entries, own);
+  std::vector<face_reader> readers(jobs);
+  face_writer writer(fonts, opts, lists, own, progress);
+  cli::run_ordered<face_job, std::vector<face_outcome>>(
+      jobs, [&] { return faces.next(); },
+      [&](unsigned thread, face_job& job) { return count(job, readers[thread]); },
+      [&](const face_job&, std::vector<face_outcome>& outs) { return writer.write(outs); });
+  writer.finish();
+  end_run(progress, writer.failed() ? 1 : 0);
 }
 
 int cli_main(const std::vector<std::string>& args) {
@@ -371,23 +468,27 @@ int cli_main(const std::vector<std::string>& args) {
     try {
       opts = cli::parse_options(args);
     } catch (const cli::usage_error& e) {
-      print_error(e.what());
-      cli::write_err(cli::usage_text());
+      print_usage_error(e.what());
       return 2;
     }
     if (opts.help || opts.version) {
-      emit(opts.help ? cli::help_text() + cli::list_folder_line(cli::find_list_folder(opts.lists))
-                     : version_text);
+      cli::write_out(opts.help ? cli::help_text() +
+                                     cli::list_folder_line(cli::find_list_folder(opts.lists))
+                               : version_text);
       cli::flush_out();
       return 0;
     }
     try {
       return run(opts);
-    } catch (const usage_failure& e) {
+    } catch (const cli::usage_error& e) {
       cli::flush_out();
-      print_error(e.what());
+      print_usage_error(e.what());
       return 2;
     }
+  } catch (const std::bad_alloc&) {
+    // Even with the threads that found no memory left out.
+    print_error("out of memory");
+    return 1;
   } catch (const std::exception& e) {
     // A file that cannot be read, or output that cannot be written.
     print_error(e.what());

@@ -1,5 +1,6 @@
 #include "cli/options.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "core/file_error.h"
@@ -35,7 +36,35 @@ void add_key_line(std::string& text, std::string_view key, std::string_view name
   text += "\n";
 }
 
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool same_key(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [](char x, char y) { return lower(x) == lower(y); });
+}
+
+// A key given by --missing or --rank, as the catalogue writes it.
+std::string key_of_option(const std::string& option, const std::string& text) {
+  const auto key = key_named(text);
+  if (!key) {
+    throw usage_error("unknown key " + text + " for " + option + "; the keys are " +
+                      coverage_keys() + ", and chars with --chars or --has");
+  }
+  return *key;
+}
+
 }  // namespace
+
+std::optional<std::string> key_named(std::string_view text) {
+  for (const auto& set : set_rows) {
+    if (same_key(set.key, text)) return std::string(set.key);
+  }
+  for (const auto& block : block_rows) {
+    if (same_key(block.key, text)) return std::string(block.key);
+  }
+  if (same_key(own_chars_key, text)) return std::string(own_chars_key);
+  return std::nullopt;
+}
 
 std::string coverage_keys() {
   std::string keys;
@@ -51,15 +80,16 @@ std::string coverage_keys() {
 std::string usage_text() {
   return "usage: korvasto-cli [OPTIONS] FONT|FOLDER...\n"
          "       korvasto-cli [OPTIONS] --family NAME | --installed\n"
+         "       korvasto-cli [--json] [--code-points] --diff OLD NEW\n"
          "Counts how many characters of each Chinese character set and CJK block\n"
          "the fonts map. Reads TrueType/OpenType fonts, collections, WOFF and WOFF2.\n"
          "A FOLDER is searched, with its sub-folders, for the font files in it\n"
          "(.ttf .otf .ttc .otc .woff .woff2), which are counted in name order.\n"
          "  --family NAME  count the installed faces of family NAME (letter case\n"
          "                 aside; any name the font gives its family, such as\n"
-         "                 \"Noto Sans CJK SC\" or 思源黑体); may be given again\n"
+         "                 \"Noto Sans CJK SC\" or 霞鹜文楷); may be given again\n"
          "  --installed    count every installed face\n"
-         "  --lists DIR    read the nine *-han.txt character lists from DIR (default:\n"
+         "  --lists DIR    read the eleven *-han.txt character lists from DIR (default:\n"
          "                 the working directory when they are there, else the\n"
          "                 install's; --help ends with the one this run reads)\n"
          "  --json         one JSON object per face, one per line\n"
@@ -67,10 +97,28 @@ std::string usage_text() {
          "  --index N      count only face N of each file (0 is the first)\n"
          "  --missing KEY  print the characters of set or block KEY that the one\n"
          "                 face given does not map, one per line (not with --json\n"
-         "                 or --csv)\n"
+         "                 or --csv); keys in any letter case\n"
+         "  --empty KEY    print the characters of set or block KEY that the one\n"
+         "                 face given maps to glyphs that draw nothing, one per\n"
+         "                 line (not with --json, --csv or --missing)\n"
+         "  --code-points  with --missing, --empty or --diff: U+XXXX, one a line, in\n"
+         "                 place of the characters\n"
+         "  --check-cff    look for empty glyphs in CFF and CFF2 outlines too (read\n"
+         "                 glyph by glyph: a large CJK font takes several times as\n"
+         "                 long); TrueType outlines are always checked\n"
+         "  --chars FILE   one more row, chars, of the characters of the UTF-8 text\n"
+         "                 FILE (- for standard input), white space and control\n"
+         "                 characters aside\n"
+         "  --has TEXT     the row chars of the characters of TEXT, where U+ and 4 to\n"
+         "                 6 hex digits stand for that code point (--has 𠮷U+2A6D6)\n"
+         "  --rank KEY     the faces sorted by their count of KEY, most first, one\n"
+         "                 line a face (with --json, --csv or --html: in that order)\n"
+         "  --diff OLD NEW the rows whose counts differ between two fonts, then the\n"
+         "                 code points added and removed; --index N picks the face\n"
+         "                 in both, collections of as many faces go member by member\n"
          "  --html FILE    write the faces side by side as one HTML page to FILE,\n"
          "                 with each row's missing characters (not with --json,\n"
-         "                 --csv or --missing)\n"
+         "                 --csv, --missing or --empty)\n"
          "  --keep-going   report a file that cannot be read and go on with the rest\n"
          "  --jobs N       count N faces at a time (default: one for each core); the\n"
          "                 output is the same, in the order of the files\n"
@@ -80,18 +128,28 @@ std::string usage_text() {
 
 std::string help_text() {
   std::string text = usage_text();
-  text += "The keys for --missing, with the rows they name:\n  sets:\n";
+  text += "The keys for --missing, --empty and --rank, with the rows they name:\n  sets:\n";
   for (const auto& set : set_rows) add_key_line(text, set.key, set.name);
   text += "  blocks:\n";
   for (const auto& block : block_rows) add_key_line(text, block.key, block.name);
+  text += "  with --chars or --has:\n";
+  add_key_line(text, own_chars_key, "the characters of the file or text");
   text +=
+      "Examples:\n"
+      "  korvasto-cli --family \"Noto Sans CJK SC\"   (Debian: fonts-noto-cjk)\n"
+      "  korvasto-cli --family 霞鹜文楷             (Debian: fonts-lxgw-wenkai)\n"
+      "  korvasto-cli --installed --has 𠮷 --rank chars\n"
+      "  korvasto-cli --chars manuscript.txt --missing chars font.otf\n"
+      "  korvasto-cli --diff old/font.otf new/font.otf\n"
       "Exit status:\n"
       "  0  every face was counted\n"
-      "  1  a font or list could not be read (the run stops there unless\n"
+      "  1  a font, list or text could not be read (the run stops there unless\n"
       "     --keep-going), or standard output could not be written\n"
       "  2  a usage error\n";
   return text;
 }
+
+std::string listing_option(const options& opts) { return opts.empty ? "--empty" : "--missing"; }
 
 options parse_options(std::span<const std::string> args) {
   options result;
@@ -123,12 +181,32 @@ options parse_options(std::span<const std::string> args) {
       result.lists = path_from_text(dir);
     } else if (arg == "--index") {
       result.index = parse_index(value_of(i, "a face number"));
-    } else if (arg == "--missing") {
-      result.missing = value_of(i, "a set or block key");
-      if (!is_coverage_key(*result.missing)) {
-        throw usage_error("unknown key " + *result.missing + " for --missing; the keys are " +
-                          coverage_keys());
+    } else if (arg == "--missing" || arg == "--empty") {
+      if (result.missing) throw usage_error("give one of --missing and --empty, once");
+      result.missing = key_of_option(arg, value_of(i, "a set or block key"));
+      result.empty = arg == "--empty";
+      if (result.empty) result.check_cff = true;
+    } else if (arg == "--rank") {
+      result.rank = key_of_option(arg, value_of(i, "a set or block key"));
+    } else if (arg == "--chars") {
+      if (result.chars_file) throw usage_error("give --chars once");
+      const auto& file = value_of(i, "a text file (- for standard input)");
+      if (file.empty()) throw usage_error("--chars needs a text file, not an empty name");
+      result.chars_file = path_from_text(file);
+    } else if (arg == "--has") {
+      if (result.has) throw usage_error("give --has once, with all its characters");
+      result.has = value_of(i, "the characters to look for");
+    } else if (arg == "--diff") {
+      const auto& old_font = value_of(i, "two fonts, the old and the new");
+      const auto& new_font = value_of(i, "two fonts, the old and the new");
+      if (old_font.empty() || new_font.empty()) {
+        throw usage_error("--diff needs two fonts, not an empty name");
       }
+      result.diff = {path_from_text(old_font), path_from_text(new_font)};
+    } else if (arg == "--code-points") {
+      result.code_points = true;
+    } else if (arg == "--check-cff") {
+      result.check_cff = true;
     } else if (arg == "--html") {
       result.html = path_from_text(value_of(i, "a file to write the report to"));
       if (result.html.empty()) throw usage_error("--html needs a file to write the report to");
@@ -145,20 +223,45 @@ options parse_options(std::span<const std::string> args) {
     }
   }
   if (result.help || result.version) return result;
+  if (result.chars_file && result.has) throw usage_error("give --chars or --has, not both");
+  const bool own = result.chars_file || result.has;
+  if (!own && ((result.missing && *result.missing == own_chars_key) ||
+               (result.rank && *result.rank == own_chars_key))) {
+    throw usage_error("the key chars names the row of --chars FILE or --has TEXT: give one");
+  }
+  if (result.code_points && !result.missing && !result.diff) {
+    throw usage_error("--code-points goes with --missing, --empty or --diff");
+  }
+  if (result.diff) {
+    if (!result.fonts.empty() || !result.families.empty() || result.installed) {
+      throw usage_error("--diff compares the two fonts given after it: name no other font");
+    }
+    if (result.missing || result.rank || !result.html.empty() || result.form == output_form::csv) {
+      throw usage_error("--diff prints text or --json: give it without " + listing_option(result) +
+                        ", --rank, --html or --csv");
+    }
+    return result;
+  }
+  if (result.rank && result.missing) {
+    throw usage_error("--rank sorts the faces and " + listing_option(result) +
+                      " lists one face's: give one of them");
+  }
   if (result.fonts.empty() && result.families.empty() && !result.installed) {
     throw usage_error("give at least one font file or folder, --family NAME or --installed");
   }
   if (result.index && (!result.families.empty() || result.installed)) {
     throw usage_error("--index picks a face of a file named; the installed fonts name their faces");
   }
+  const auto listing = listing_option(result);
   if (result.missing && result.form != output_form::text) {
-    throw usage_error("--missing prints text: give it without --json or --csv");
+    throw usage_error(listing + " prints text: give it without --json or --csv");
   }
   if (!result.html.empty() && (result.missing || result.form != output_form::text)) {
-    throw usage_error("--html writes its own page: give it without --json, --csv or --missing");
+    throw usage_error("--html writes its own page: give it without --json, --csv or " +
+                      (result.missing ? listing : std::string("--missing")));
   }
   if (result.missing && result.fonts.size() + result.families.size() + result.installed != 1) {
-    throw usage_error("--missing works on one face: give one font file or family");
+    throw usage_error(listing + " works on one face: give one font file or family");
   }
   return result;
 }

@@ -6,6 +6,8 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace korvasto::cli {
@@ -17,7 +19,10 @@ struct options {
   output_form form = output_form::text;
   std::optional<long> index;           // One member of each collection; nothing: every member.
   std::optional<std::string> missing;  // List what this set or block lacks.
-  std::filesystem::path html;          // Write the HTML report here; empty: none.
+  // With `missing` (--empty KEY): list instead the row's characters that
+  // the face maps to glyphs that draw nothing.
+  bool empty = false;
+  std::filesystem::path html;  // Write the HTML report here; empty: none.
   bool keep_going = false;
   // Files counted at a time; nothing: as many as the machine has cores.
   std::optional<unsigned> jobs;
@@ -26,13 +31,29 @@ struct options {
   std::vector<std::filesystem::path> fonts;  // Files and folders, as given.
   std::vector<std::string> families;         // Installed faces of these families.
   bool installed = false;                    // Every installed face.
+  // The row of the user's own characters: from this text file ("-": standard
+  // input), or from this text.
+  std::optional<std::filesystem::path> chars_file;
+  std::optional<std::string> has;
+  std::optional<std::string> rank;  // Sort the faces by their count of this key.
+  // Compare these two fonts instead of counting.
+  std::optional<std::pair<std::filesystem::path, std::filesystem::path>> diff;
+  bool code_points = false;  // U+XXXX in place of characters.
+  // Read CFF and CFF2 charstrings for empty glyphs too (--check-cff, or
+  // --empty, which asks for them).
+  bool check_cff = false;
 };
 
-// A command line that makes no sense; what() says why.
+// A command line that makes no sense, found while it is read or once the
+// fonts it names are known (--missing given a collection); what() says why.
+// Exit status 2.
 class usage_error : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+// The option that lists one row's characters: "--empty" or "--missing".
+std::string listing_option(const options& opts);
 
 // Reads the arguments after the program name. Throws usage_error.
 options parse_options(std::span<const std::string> args);
@@ -45,5 +66,12 @@ std::string help_text();
 
 // The set and block keys, comma-separated, in catalogue order.
 std::string coverage_keys();
+
+// The key of the own characters' row, after every row of the catalogue.
+inline constexpr std::string_view own_chars_key = "chars";
+
+// The set or block key (or "chars") that `text` names, letter case aside, or
+// nothing.
+std::optional<std::string> key_named(std::string_view text);
 
 }  // namespace korvasto::cli

@@ -6,6 +6,7 @@
 #include <functional>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace korvasto {
 
@@ -22,6 +23,16 @@ struct code_run {
 
 // Receives one run of codes.
 using run_sink = std::function<void(code_run)>;
+
+// Adds `code`, above every code of `runs`, to the ascending, disjoint `runs`:
+// to the last run where it follows it, else as a run of its own.
+inline void add_ascending(std::vector<code_run>& runs, char_code code) {
+  if (!runs.empty() && runs.back().last + 1 == code) {
+    runs.back().last = code;
+  } else {
+    runs.push_back({code, code});
+  }
+}
 
 // A sequence of character codes, read once from front to back. A font hands
 // them over in runs, a compact form of the same sequence; anything else may

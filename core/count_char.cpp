@@ -70,6 +70,21 @@ void for_each_range_of(std::size_t set, Visit visit) {
   }
 }
 
+// The block row of each range of assigned codes, found once, not by key for
+// every face.
+template <typename Range, std::size_t N>
+constexpr std::array<std::size_t, N> rows_of(const std::array<Range, N>& ranges) {
+  std::array<std::size_t, N> rows{};
+  for (std::size_t r = 0; r < N; ++r) rows[r] = row_position(block_rows, ranges[r].key);
+  return rows;
+}
+constexpr auto assigned_rows = rows_of(unicode_assigned);
+constexpr auto later_rows = rows_of(unicode_assigned_later);
+static_assert(std::all_of(assigned_rows.begin(), assigned_rows.end(),
+                          [](std::size_t row) { return row < block_row_total; }));
+static_assert(std::all_of(later_rows.begin(), later_rows.end(),
+                          [](std::size_t row) { return row < block_total; }));
+
 // Only unions hold ranges, so that a list keeps every code of its own.
 constexpr bool ranges_of_unions() {
   return std::all_of(set_code_parts.begin(), set_code_parts.end(), [](const auto& range) {
@@ -169,7 +184,7 @@ void character_lists::add_to_unions(std::uint16_t unions, char_code code) {
 character_lists load_character_lists(const std::filesystem::path& list_dir) {
   character_lists cjk_dict;
   for (const auto key : list_keys) {
-    const auto set = position_of(cjk_count, key);
+    const auto set = row_position(set_rows, key);
     const auto file = list_dir / list_file_name(key);
     auto& own = cjk_dict.listed_[set];
     // A code of a set is a code of every union that takes the set in.
@@ -237,22 +252,20 @@ coverage count_char(const code_source& char_list, const character_lists& cjk_dic
   // once at the end.
   code_bits lines_seen;
   char_list([&](code_run run) { lines_seen.set(run.first, run.last); });
+  std::array<std::size_t, block_row_total> assigned{};
+  for (std::size_t r = 0; r < unicode_assigned.size(); ++r) {
+    const auto& range = unicode_assigned[r];
+    assigned[assigned_rows[r]] += lines_seen.count(range.first, range.last);
+  }
+  for (std::size_t r = 0; r < unicode_assigned_later.size(); ++r) {
+    const auto& range = unicode_assigned_later[r];
+    result.assigned_later[later_rows[r]].second += lines_seen.count(range.first, range.last);
+  }
   for (std::size_t b = 0; b < block_row_total; ++b) {
     const auto& row = block_rows[b];
     const auto counted = lines_seen.count(row.first, row.last);
     result.unicode_char_count[b].second = counted;
-    std::size_t assigned = 0;
-    for (const auto& range : unicode_assigned) {
-      if (range.key == row.key) assigned += lines_seen.count(range.first, range.last);
-    }
-    result.unassigned_count[b].second = counted - assigned;
-    if (b < block_total) {
-      for (const auto& range : unicode_assigned_later) {
-        if (range.key == row.key) {
-          result.assigned_later[b].second += lines_seen.count(range.first, range.last);
-        }
-      }
-    }
+    result.unassigned_count[b].second = counted - assigned[b];
   }
   // The sets hold codes of the catalogue's blocks alone.
   for (std::size_t set = 0; set < set_row_total; ++set) {

@@ -1,5 +1,5 @@
 // The coverage counter: sorts a font's character codes into the catalogue's
-// blocks and, through the nine character-list files, into its sets.
+// blocks and, through the character-list files, into its sets.
 #pragma once
 
 #include <array>
@@ -50,14 +50,14 @@ std::string list_file_name(std::string_view set_key);
 
 class character_lists;
 
-// Reads the nine list files from `list_dir` (empty: the working directory) in
+// Reads the list files from `list_dir` (empty: the working directory) in
 // catalogue order, and derives the sets made of others and of code points
 // (`set_rule::union_of`) from them. Throws file_error for a list that cannot
 // be read, is not UTF-8, holds a NUL byte (the error names its line), or has
 // no entry that can count.
 character_lists load_character_lists(const std::filesystem::path& list_dir = {});
 
-// The nine character lists, loaded (`cjk_dict`), and the sets derived from
+// The character lists, loaded (`cjk_dict`), and the sets derived from
 // them. Only `load_character_lists` builds one, so a count never meets a
 // table that was left empty.
 class character_lists {
@@ -88,7 +88,7 @@ class character_lists {
 
 // Counts each distinct code of `char_list` once in its block and in every set
 // that holds it; codes outside the blocks are skipped. "gb18030" is the count
-// of "basic" plus "ext-a". The nine list files are read from `list_dir`
+// of "basic" plus "ext-a". The list files are read from `list_dir`
 // (empty: the working directory) in catalogue order before the first code is
 // looked at. Counts are not capped at the catalogue's sizes.
 // Throws file_error for a list that cannot be read, or whatever `char_list`

@@ -1,10 +1,13 @@
 // The font reader: the character codes a TrueType/OpenType font maps, taken
-// from its 'cmap' table.
+// from its 'cmap' table. The file's container is read by core/sfnt/.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,7 +33,9 @@ struct font_source;
 // ones), a record whose subtable an earlier record already gave (records
 // sharing one offset), codes that a subtable of the same format already
 // gave, and codes mapped to the missing glyph or to a glyph the font does not
-// have. Codes above the last block code are not read, since they cannot
+// have (glyph ids from maxp.numGlyphs on; with no 'maxp', or one too short to
+// give the count, every glyph id from 1 to 65,535 is taken for the font's).
+// Codes above the last block code are not read, since they cannot
 // count. So a code repeats only when subtables of different formats map it.
 // Within a subtable the runs ascend and do not touch. The work is bounded by
 // the table's bytes: a table that would make the reader look up far more
@@ -53,6 +58,22 @@ class font_char_list {
   // family_names_of.
   std::vector<std::string> family_names() const;
 
+  // The bytes of the face's table `tag` (four characters, e.g. "OS/2",
+  // "head", "loca", "glyf", "CFF ", "CFF2"), read from the file when asked
+  // for. Nothing when the face has no such table (an empty one, or one lying
+  // past the end of the file, counts as none), and for the tables that WOFF2
+  // stores transformed ('glyf', 'loca', 'hmtx' mostly), whose bytes are not
+  // the table. Throws file_error as font_import_face does: the table is
+  // larger than table_limit, cannot be unpacked, or the file changed.
+  std::optional<std::vector<std::uint8_t>> table(std::string_view tag) const;
+  // The same, but a table that WOFF2 transformed comes as WOFF2 stores it.
+  std::optional<std::vector<std::uint8_t>> stored_table(std::string_view tag) const;
+  // True when the face's table directory lists table `tag` with bytes, or
+  // as a table WOFF2 transformed (whose 'loca' keeps none); nothing is read.
+  bool has_table(std::string_view tag) const;
+  // The face's 'cmap' table, as read when it was opened.
+  std::span<const std::uint8_t> cmap() const;
+
  private:
   std::shared_ptr<open_font> font_;
 };
@@ -71,19 +92,19 @@ font_char_list font_import(const std::filesystem::path& path, const message_box&
 font_char_list font_import_face(const std::filesystem::path& path, long face_index);
 
 // One font file opened for all of its faces: the faces of a collection are
-// opened one after another from one FreeType library and one open file, each
-// for the cost of its own bytes. What FreeType unpacks or loads for a face is
-// capped (freetype_memory_limit); a file that needs more is refused with an
-// error that says so.
+// opened one after another from one open file, each for the cost of its own
+// bytes (its table directory and the tables read). A table read is capped
+// (table_limit in core/sfnt/sfnt_file.h); a face that needs more is refused
+// with an error that says so. A font_file, and the faces opened from it, are
+// for one thread at a time.
 class font_file {
  public:
-  // Opens the file. Throws file_error naming it when it cannot be read, or
-  // when it is a WOFF file that claims to unpack to far more than its size.
+  // Opens the file and reads its header. Throws file_error naming it when it
+  // cannot be read, is no font, or holds no face.
   explicit font_file(const std::filesystem::path& path);
 
-  // Face `face_index`, as font_import_face opens it. The faces of a
-  // collection ("ttcf") can all be opened, past 65,535 too; other files
-  // address at most 65,536 faces (a FreeType limit), and the error says so.
+  // Face `face_index`, as font_import_face opens it: any member of a
+  // collection, as many as its header lists.
   font_char_list face(long face_index) const;
 
   // As font_face_count.
@@ -93,9 +114,9 @@ class font_file {
   std::shared_ptr<font_source> source_;
 };
 
-// How many faces the file at `path` holds (1 for a plain font), even when
-// some of them, the first included, cannot be opened. Throws file_error when
-// the file cannot be read or is no font.
+// How many faces the file at `path` holds (1 for a plain font, never 0), even
+// when some of them, the first included, cannot be opened. Throws file_error
+// when the file cannot be read, is no font, or holds no face.
 long font_face_count(const std::filesystem::path& path);
 
 }  // namespace korvasto

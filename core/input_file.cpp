@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "core/file_error.h"
+#include "core/open_path.h"
 
 #ifdef _WIN32
 #include <io.h>
@@ -53,6 +54,15 @@ std::filesystem::file_type type_of(unsigned mode) {
 #endif
 }
 
+// Moves to `offset` from the start; false when the file cannot seek there.
+bool seek_to(std::FILE* file, std::uint64_t offset) {
+#ifdef _WIN32
+  return _fseeki64(file, static_cast<__int64>(offset), SEEK_SET) == 0;
+#else
+  return fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0;
+#endif
+}
+
 }  // namespace
 
 std::string last_error_text() { return std::generic_category().message(errno); }
@@ -76,7 +86,9 @@ input_file open_input(const std::filesystem::path& path) {
   }
 #else
   // Without O_NONBLOCK, opening a FIFO waits until something writes to it.
-  const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  // A path past the system's limit is opened through its folders; the look
+  // before the open cannot take it, so only the open file is checked.
+  const int descriptor = open_path(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (descriptor < 0) throw file_error(path, "cannot open: " + last_error_text());
   input_file file(::fdopen(descriptor, "rb"));
   if (!file) {
@@ -95,14 +107,6 @@ input_file open_input(const std::filesystem::path& path) {
   if (flags >= 0) ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK);
 #endif
   return file;
-}
-
-bool seek_to(std::FILE* file, std::uint64_t offset) {
-#ifdef _WIN32
-  return _fseeki64(file, static_cast<__int64>(offset), SEEK_SET) == 0;
-#else
-  return fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0;
-#endif
 }
 
 std::uint64_t file_size(std::FILE* file, const std::filesystem::path& path) {

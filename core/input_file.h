@@ -19,9 +19,6 @@ using input_file = std::unique_ptr<std::FILE, file_closer>;
 // without waiting on it.
 input_file open_input(const std::filesystem::path& path);
 
-// Moves to `offset` from the start; false when the file cannot seek there.
-bool seek_to(std::FILE* file, std::uint64_t offset);
-
 // The size of an open file in bytes. Throws file_error naming `path`.
 std::uint64_t file_size(std::FILE* file, const std::filesystem::path& path);
 

@@ -109,10 +109,12 @@ void count_window::count_file(const QString& path) {
   }
   try {
     counted_.emplace(*font, std::move(*lists));
+    counted_face_ = from_utf8(font->face_name());
   } catch (const std::exception& error) {
     fail(texts_.not_counted, error);
     return;
   }
+  if (counted_face_.isEmpty()) counted_face_ = path_leaf(path);
   const coverage& counts = counted_->counts();
   for (std::size_t i = 0; i < set_row_total; ++i) {
     cjk_var_[i]->setText(QString::number(counts.cjk_char_count[i].second));
@@ -173,8 +175,9 @@ void count_window::show_missing(std::string_view key) {
   QString title = name->text();
   if (title.endsWith(u':') || title.endsWith(u'\uFF1A')) title.chop(1);
 
-  auto* window = new missing_window(title, key, counted_->missing(key), counted_->countable(key),
-                                    texts_.missing, texts_.error_title, this);
+  auto* window =
+      new missing_window(title, key, counted_face_, counted_->missing(key),
+                         counted_->countable(key), texts_.missing, texts_.error_title, this);
   window->show();
 }
 

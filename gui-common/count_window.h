@@ -89,6 +89,7 @@ class count_window : public QWidget {
   window_seams seams_;
   menu_popup pop_up_;
   std::optional<counted_font> counted_;  // the last successful count, if the last count succeeded
+  QString counted_face_;                 // its face's name, else its file's
   std::filesystem::path list_dir_;
   QGridLayout* grid_;
   QLabel* font_name_;

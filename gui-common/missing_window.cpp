@@ -53,10 +53,54 @@ namespace {
 constexpr int glyph_pixels = 24;
 constexpr int cell_pixels = 40;
 
-QString suggested_file(std::string_view key) {
+// Characters that would let a font's name rewrite the title or the file name
+// around it: control characters, and format controls such as U+202E that
+// reorder or hide what follows.
+bool is_control(char32_t code) {
+  const auto category = QChar::category(code);
+  return category == QChar::Other_Control || category == QChar::Other_Format ||
+         category == QChar::Separator_Line || category == QChar::Separator_Paragraph;
+}
+
+QString shown_name(const QString& face) {
+  QString shown;
+  for (const char32_t code : face.toUcs4()) {
+    const char32_t kept = is_control(code) ? U'\uFFFD' : code;
+    shown += QString::fromUcs4(&kept, 1);
+  }
+  return shown;
+}
+
+// A part of a file name that every system takes, as the HTML report names
+// its files: no separators, nothing Windows refuses, no blanks (a run of
+// them becomes one hyphen), no leading dot or hyphen, at most 100 UTF-16
+// units, never empty.
+QString file_name_part(const QString& text) {
+  QString part;
+  bool blank = false;
+  for (const char32_t code : text.toUcs4()) {
+    const bool refused = is_control(code) || std::u32string_view(U"\\/:*?\"<>|").find(code) !=
+                                                 std::u32string_view::npos;
+    if (!refused && QChar::isSpace(code)) {
+      blank = true;
+      continue;
+    }
+    if (blank) part += u'-';
+    blank = false;
+    part += refused ? QStringLiteral("_") : QString::fromUcs4(&code, 1);
+  }
+  if (blank) part += u'-';
+  qsizetype start = 0;
+  while (start < part.size() && (part[start] == u'.' || part[start] == u'-')) ++start;
+  part = part.mid(start);
+  if (part.size() > 100) part.truncate(part[99].isHighSurrogate() ? 99 : 100);
+  return part.isEmpty() ? QStringLiteral("face") : part;
+}
+
+QString suggested_file(const QString& file_name) {
   QString folder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
   if (!QDir(folder).exists()) folder = QDir::homePath();
-  return QDir(folder).filePath(from_utf8(key) + QStringLiteral("-missing.txt"));
+  return QDir(folder).filePath(file_name);
 }
 
 // The text of Copy and Save…: each character in UTF-8 followed by LF, as
@@ -70,13 +114,14 @@ std::string missing_lines(const std::vector<char_code>& missing) {
 
 }  // namespace
 
-missing_window::missing_window(const QString& row_name, std::string_view key,
+missing_window::missing_window(const QString& row_name, std::string_view key, const QString& face,
                                std::vector<char_code> missing, std::size_t countable,
                                const missing_texts& texts, const QString& error_title,
                                QWidget* owner)
     : QWidget(owner, Qt::Window),
       missing_(new missing_model(std::move(missing), this)),
-      key_(key),
+      file_name_(file_name_part(face) + u'-' + file_name_part(from_utf8(key)) +
+                 QStringLiteral("-missing.txt")),
       save_title_(texts.save_title),
       save_filters_(texts.save_filters),
       error_title_(error_title),
@@ -85,7 +130,7 @@ missing_window::missing_window(const QString& row_name, std::string_view key,
   setAttribute(Qt::WA_DeleteOnClose);
   const auto& codes = missing_->codes();
   const QString number = QString::number(codes.size());
-  setWindowTitle(texts.title.arg(row_name, number));
+  setWindowTitle(texts.title.arg(row_name, shown_name(face), number));
   resize(560, 480);
 
   auto* layout = new QVBoxLayout(this);
@@ -148,7 +193,8 @@ void missing_window::copy() {
 }
 
 void missing_window::save() {
-  const QString path = seams_.choose_save_file({save_title_, suggested_file(key_), save_filters_});
+  const QString path =
+      seams_.choose_save_file({save_title_, suggested_file(file_name_), save_filters_});
   if (path.isEmpty()) return;
   // A failed write leaves an earlier file of that name as it was.
   QSaveFile file(path);

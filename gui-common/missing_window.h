@@ -23,7 +23,7 @@ class missing_model;
 struct missing_texts {
   QString menu_entry;       // the row's context-menu entry
   QString count_tooltip;    // on a count label once there is something to show
-  QString title;            // %1 the row's name, %2 the number missing
+  QString title;            // %1 the row's name, %2 the face's, %3 the number missing
   QString summary;          // %1 the number missing, %2 the number that can count
   QString nothing_missing;  // in place of an empty grid
   QString copy;
@@ -36,11 +36,12 @@ struct missing_texts {
 
 class missing_window : public QWidget {
  public:
-  // A window of its own over `owner`, which deletes it when closed.
+  // A window of its own over `owner`, which deletes it when closed, for the
+  // row `row_name` (key `key`) of the face named `face`.
   // `error_title` titles the box for a file that could not be saved.
-  missing_window(const QString& row_name, std::string_view key, std::vector<char_code> missing,
-                 std::size_t countable, const missing_texts& texts, const QString& error_title,
-                 QWidget* owner);
+  missing_window(const QString& row_name, std::string_view key, const QString& face,
+                 std::vector<char_code> missing, std::size_t countable, const missing_texts& texts,
+                 const QString& error_title, QWidget* owner);
 
   // Tests answer the save dialog and take the clipboard's text through these.
   missing_seams& seams() { return seams_; }
@@ -51,7 +52,7 @@ class missing_window : public QWidget {
   void save();
 
   missing_model* missing_;  // holds the codes; a child of the window
-  std::string key_;
+  QString file_name_;       // the file Save… offers
   QString save_title_;
   QStringList save_filters_;
   QString error_title_;

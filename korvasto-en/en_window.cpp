@@ -26,7 +26,7 @@ open_texts en_texts() {
       {
           QStringLiteral("Missing characters…"),
           QStringLiteral("Double-click or right-click for the missing characters"),
-          QStringLiteral("%1 — missing (%2)"),
+          QStringLiteral("%1 — %2 — missing (%3)"),
           QStringLiteral("%1 of %2 missing"),
           QStringLiteral("Nothing missing"),
           QStringLiteral("Copy"),

@@ -27,7 +27,7 @@ open_texts zh_texts() {
       {
           QStringLiteral("缺字…"),
           QStringLiteral("双击或右击查看缺字"),
-          QStringLiteral("%1 — 缺字 (%2)"),
+          QStringLiteral("%1 — %2 — 缺字 (%3)"),
           QStringLiteral("缺 %1 字，共 %2 字"),
           QStringLiteral("无缺字"),
           QStringLiteral("复制"),

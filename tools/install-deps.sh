@@ -17,15 +17,18 @@ esac
 
 packages=(
   cmake g++ make ninja-build pkg-config clang-format
-  libfreetype-dev libwoff-dev zlib1g-dev libfontconfig-dev qt6-base-dev
+  libbrotli-dev zlib1g-dev libfontconfig-dev qt6-base-dev
+  libfreetype-dev  # the tests compare the font reader with FreeType
   googletest libgtest-dev libbenchmark-dev
   python3 python3-fonttools unicode-data tidy
-  fonts-droid-fallback
+  fonts-droid-fallback qt6-translations-l10n
   dpkg-dev file desktop-file-utils gzip help2man appstream
 )
 # dpkg-dev and file: CPack's Debian generator finds the programs' libraries
 # with dpkg-shlibdeps and file; without file it warns and leaves the
 # package's Depends empty (tools/package.sh refuses such a package).
+# qt6-translations-l10n: Qt's own texts in Chinese, which korvasto-zh loads
+# (gui_qt_chinese checks it) and the Windows build builds into it.
 # Word splitting on purpose: spaces, tabs and newlines all separate packages.
 # shellcheck disable=SC2206
 extra=(${KORVASTO_EXTRA_PACKAGES:-})

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes Korvasto's nine character lists (lists/*-han.txt).
+"""Writes Korvasto's character lists (lists/*-han.txt), one a set of the
+catalogue (core/catalogue.tsv) that is counted through a list.
 
 Sources:
   * The Unihan database of Debian's unicode-data package
@@ -11,6 +12,10 @@ Sources:
       3500changyong-han.txt    kTGH      numbers 1-3500: level one of the 2013
                                          table, the successor of the 1988 list
                                          of 3,500 common characters
+      tongyong-guifan-2-han.txt
+                               kTGH      numbers 3501-6500: level two (二级)
+      tongyong-guifan-3-han.txt
+                               kTGH      numbers 6501-8105: level three (三级)
       big5-han.txt             kBigFive  Big5
       hkscs-han.txt            kHKSCS    HKSCS-2008
   * The Taiwan Ministry of Education's lists in tools/data/moe (see the
@@ -83,6 +88,8 @@ EXPECTED = {
     "6341cichangyong": 6343,
     "big5": 13062,
     "hkscs": 4579,
+    "tongyong-guifan-2": 3000,
+    "tongyong-guifan-3": 1605,
 }
 
 
@@ -121,11 +128,11 @@ def read_unihan(unihan_dir):
     return data
 
 
-def tgh(values, last=None):
-    """True if some kTGH value is in the 2013 table, numbered up to last."""
+def tgh(values, last=None, first=1):
+    """True if some kTGH value is in the 2013 table, numbered first to last."""
     for v in values:
         year, number = FIELDS["kTGH"].fullmatch(v).groups()
-        if year == "2013" and (last is None or int(number) <= last):
+        if year == "2013" and first <= int(number) and (last is None or int(number) <= last):
             return True
     return False
 
@@ -198,6 +205,8 @@ def build(unihan_dir, moe_dir):
         "6341cichangyong": moe["6341cichangyong"],
         "big5": select("kBigFive"),
         "hkscs": select("kHKSCS"),
+        "tongyong-guifan-2": select("kTGH", lambda v: tgh(v, 6500, 3501)),
+        "tongyong-guifan-3": select("kTGH", lambda v: tgh(v, 8105, 6501)),
     }
 
 

@@ -21,15 +21,6 @@ rm -f "$build"/korvasto_*.deb
 deb=$(ls "$build"/korvasto_*.deb)
 # A package that would install without the libraries it links.
 depends=$(dpkg-deb -f "$deb" Depends)
-[[ $depends == *libfreetype* ]] ||
-  { echo "package.sh: $deb depends on no FreeType: dpkg-shlibdeps did not run" >&2; exit 1; }
-# The libraries opened with dlopen are named in packaging/CMakeLists.txt, by
-# hand: each must be the package that holds the library built with.
-for variable in WOFF2_DEC_LIBRARY Fontconfig_LIBRARY; do
-  library=$(sed -n "s/^$variable:FILEPATH=//p" "$build/CMakeCache.txt")
-  owner=$(dpkg-query -S "$(readlink -f "$library")")
-  owner=${owner%%:*}
-  [[ ", $depends" == *", $owner ("* ]] ||
-    { echo "package.sh: $deb does not depend on $owner, which holds $library" >&2; exit 1; }
-done
+[[ $depends == *libbrotli* ]] ||
+  { echo "package.sh: $deb depends on no brotli: dpkg-shlibdeps did not run" >&2; exit 1; }
 echo "$deb"

@@ -1,6 +1,6 @@
-# bash completion for korvasto-cli. The options and the keys of --missing are
-# read from the program's own --help, so that they are those of the version
-# installed; the family names come from fontconfig.
+# bash completion for korvasto-cli. The options and the keys of --missing,
+# --empty and --rank are read from the program's own --help, so that they are
+# those of the version installed; the family names come from fontconfig.
 
 # The lines of WORDS (one a line) that begin with PREFIX, into COMPREPLY.
 _korvasto_cli_matching() {
@@ -20,7 +20,7 @@ _korvasto_cli() {
   done
   if [[ ! $only_files ]]; then
     case $prev in
-      --missing)
+      --missing | --empty | --rank)
         _korvasto_cli_matching "$cur" < <("$program" --help 2>/dev/null |
           sed -n '/^The keys for --missing/,/^[^ ]/s/^    \([^ ]*\) .*/\1/p')
         return
@@ -39,7 +39,12 @@ _korvasto_cli() {
         mapfile -t COMPREPLY < <(compgen -d -- "$cur")
         return
         ;;
-      --index)
+      --chars)
+        compopt -o filenames 2>/dev/null
+        mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+        return
+        ;;
+      --index | --has)
         return
         ;;
     esac

@@ -3,8 +3,6 @@
  * its format 4, 12 and 13 subtables in a bitset, reads the nine lists with
  * a plain decoder, counts, and writes once. It trusts its input (real fonts
  * and the shipped lists only) and is linked statically where it can be.
- * Built with -DWITH_FREETYPE and linked with a shared FreeType, it has
- * FreeType open the face and tell its glyph count, as korvasto-cli does.
  *   minimal_count FONT        run in the lists folder
  * Prints the nine lists' counts, the GB 18030 count and the twelve blocks'. */
 #include <fcntl.h>
@@ -13,10 +11,6 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#ifdef WITH_FREETYPE
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#endif
 
 #define END 0x33480u /* one past the last code counted */
 static uint64_t bits[(END + 63) / 64];
@@ -84,15 +78,6 @@ int main(int argc, char** argv) {
     if (u32(entry) == 0x636D6170u) cmap = u32(entry + 8);            /* 'cmap' */
     if (u32(entry) == 0x6D617870u) glyphs = u16(u32(entry + 8) + 4); /* 'maxp' */
   }
-#ifdef WITH_FREETYPE
-  FT_Library library;
-  FT_Face face;
-  if (FT_Init_FreeType(&library) != 0 ||
-      FT_New_Memory_Face(library, font, (FT_Long)font_size, 0, &face) != 0) {
-    return 1;
-  }
-  glyphs = (unsigned)face->num_glyphs;
-#endif
   for (unsigned i = 0, subtables = u16(cmap + 2); i < subtables; i++) {
     const unsigned platform = u16(cmap + 4 + 8 * i), encoding = u16(cmap + 6 + 8 * i);
     if (platform != 0 && !(platform == 3 && (encoding == 1 || encoding == 10))) continue;

@@ -3,7 +3,7 @@
 # reading the same font's character map and beside minimal_count.c (the least
 # a program can do for the same counts), with hyperfine: one font at a time
 # (BabelStone Han, LXGW WenKai, DejaVu Sans), linked as the Debian package
-# links it (shared FreeType) and, where it can be, statically
+# links it (shared zlib and brotli) and, where it can be, statically
 # (KORVASTO_STATIC_CLI); then every
 # face of the CJK fonts installed, korvasto-cli with --jobs 1 and --jobs 8
 # beside fc-scan.
@@ -23,28 +23,22 @@ static_build=${STATIC_BUILD_DIR:-$root/build-static}
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j"$(nproc)" --target korvasto-cli >/dev/null
 cli="$build/cli/korvasto-cli"
-# A static build needs static archives of every library; Debian ships the
-# WOFF2 decoder's as shared ones only, so without one of its own the static
-# column is left out.
+# A static build needs static archives of every library; where one is
+# missing (fontconfig's), the static column is left out.
 static=()
 if cmake -S "$root" -B "$static_build" -DCMAKE_BUILD_TYPE=Release -DKORVASTO_STATIC_CLI=ON \
-  -DKORVASTO_WINDOWS=OFF -DKORVASTO_TESTS=OFF >/dev/null 2>&1; then
-  cmake --build "$static_build" -j"$(nproc)" --target korvasto-cli >/dev/null
+  -DKORVASTO_WINDOWS=OFF -DKORVASTO_TESTS=OFF >/dev/null 2>&1 &&
+  cmake --build "$static_build" -j"$(nproc)" --target korvasto-cli >/dev/null 2>&1; then
   static=(1)
 else
   echo "whole-process.sh: no static korvasto-cli (see cmake -DKORVASTO_STATIC_CLI=ON -B $static_build)"
 fi
 static_cli="$static_build/cli/korvasto-cli"
-# The yardsticks: the least a program can do for the same counts, linked
-# statically, and the same with FreeType opening the face, linked as the
-# Debian package links korvasto-cli.
+# The yardstick: the least a program can do for the same counts, linked
+# statically.
 minimal="$build/minimal_count"
 gcc -O2 -static -o "$minimal" "$root/tests/benchmark/minimal_count.c" 2>/dev/null ||
   gcc -O2 -o "$minimal" "$root/tests/benchmark/minimal_count.c"
-minimal_ft="$build/minimal_count_freetype"
-# shellcheck disable=SC2046
-gcc -O2 -DWITH_FREETYPE -o "$minimal_ft" "$root/tests/benchmark/minimal_count.c" \
-  $(pkg-config --cflags --libs freetype2)
 results=$(mktemp -d)
 trap 'rm -rf "$results"' EXIT
 
@@ -58,21 +52,18 @@ for font in /usr/share/fonts/truetype/babelstone/BabelStoneHan.ttf \
     commands+=(-n "korvasto-cli (static) $(basename "$font")" "$static_cli $font")
   hyperfine -N --warmup 5 --runs "$runs" --style basic "${commands[@]}" \
     -n "minimal $(basename "$font")" "$minimal $font" \
-    -n "minimal+FreeType $(basename "$font")" "$minimal_ft $font" \
     -n "fc-query $(basename "$font")" "fc-query --format=%{charset} $font" \
     --export-json "$results/$(basename "$font").json"
 done
 # Means in milliseconds, and korvasto-cli's against the yardstick and fc-query.
 python3 - "$results"/*.json <<'SUMMARY'
 import json, sys
-print("font                    korvasto-cli minimal +FreeType fc-query"
-      "  vs minimal  vs +FreeType  vs fc-query")
+print("font                    korvasto-cli minimal fc-query  vs minimal  vs fc-query")
 for path in sys.argv[1:]:
     runs = {r["command"].split(" ")[0]: r["mean"] * 1000 for r in json.load(open(path))["results"]}
     font = path.rsplit("/", 1)[1][:-5]
-    k, m, t, f = runs["korvasto-cli"], runs["minimal"], runs["minimal+FreeType"], runs["fc-query"]
-    print(f"{font:23} {k:12.2f} {m:7.2f} {t:9.2f} {f:8.2f} {k / m:10.2f}x {k / t:12.2f}x"
-          f" {k / f:10.2f}x")
+    k, m, f = runs["korvasto-cli"], runs["minimal"], runs["fc-query"]
+    print(f"{font:23} {k:12.2f} {m:7.2f} {f:8.2f} {k / m:10.2f}x {k / f:10.2f}x")
 SUMMARY
 
 mapfile -t cjk < <(find /usr/share/fonts/opentype/noto /usr/share/fonts/truetype/arphic* \

@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <sstream>
-
-#include "cli/json_text.h"
-#include "cli/report.h"
+#include "cli/forms/json_text.h"
+#include "cli/forms/report.h"
 #include "cli/terminal_text.h"
 #include "core/count_char.h"
 #include "core/file_error.h"
@@ -16,9 +14,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using testing::lines_of;
 using testing::run_cli;
 
-// A working directory with the nine lists (each holding 中 and 国) and a font
+// A working directory with the lists (each holding 中 and 国) and a font
 // mapping 中, 国 and U+3400.
 fs::path workspace(const std::string& name) {
   const auto dir = testing::fresh_directory("cli-" + name);
@@ -34,22 +33,16 @@ fs::path workspace(const std::string& name) {
   return dir;
 }
 
-std::vector<std::string> lines_of(const std::string& text) {
-  std::istringstream in(text);
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
 TEST(Cli, PrintsEveryRowInCatalogueOrder) {
   const auto dir = workspace("text");
   const auto result = run_cli(dir, {"font.ttf"});
   ASSERT_EQ(result.exit_code, 0) << result.err;
   EXPECT_EQ(result.err, "");
   const auto rows = lines_of(result.out);
-  // The heading, the ten sets, three later ones, the twelve blocks, three
-  // later ones, and the note.
-  ASSERT_EQ(rows.size(), 30u);
+  // The heading, the ten sets, five later ones, the twelve blocks, seven
+  // later ones, the note, and the code pages: the font has no 'OS/2', yet
+  // maps all of each list, so it covers 936 and 950 and declares neither.
+  ASSERT_EQ(rows.size(), 43u);
   EXPECT_EQ(rows[0], "font.ttf: Alpha Regular");
   EXPECT_EQ(rows[1].rfind("GB/T 2312 ", 0), 0u);
   // Both of the list's two entries are mapped: nothing of it is missing.
@@ -59,19 +52,36 @@ TEST(Cli, PrintsEveryRowInCatalogueOrder) {
   EXPECT_EQ(rows[11].rfind("GB 18030-2022 Level 1 ", 0), 0u);
   EXPECT_NE(rows[11].find(" 3 / 27570"), std::string::npos) << rows[11];
   EXPECT_EQ(rows[13].rfind("GB 18030-2022 Level 3 ", 0), 0u);
-  EXPECT_EQ(rows[14].rfind("Kangxi Radicals ", 0), 0u);
-  EXPECT_EQ(rows[25].rfind("CJK Unified Ideographs Extension G ", 0), 0u);
-  EXPECT_EQ(rows[26].rfind("CJK Unified Ideographs Extension H ", 0), 0u);
-  EXPECT_NE(rows[28].find(" 0 /  4298"), std::string::npos) << rows[28];
+  EXPECT_EQ(rows[14].rfind("通用规范汉字表 Level 2 ", 0), 0u);
+  EXPECT_NE(rows[14].find(" 2 /  3000"), std::string::npos) << rows[14];
+  EXPECT_EQ(rows[15].rfind("通用规范汉字表 Level 3 ", 0), 0u);
+  EXPECT_EQ(rows[16].rfind("Kangxi Radicals ", 0), 0u);
+  EXPECT_EQ(rows[27].rfind("CJK Unified Ideographs Extension G ", 0), 0u);
+  EXPECT_EQ(rows[28].rfind("CJK Unified Ideographs Extension H ", 0), 0u);
+  EXPECT_NE(rows[30].find(" 0 /  4298"), std::string::npos) << rows[30];
+  EXPECT_EQ(rows[31].rfind("CJK Symbols and Punctuation ", 0), 0u);
+  EXPECT_NE(rows[32].find(" 0 /   225"), std::string::npos) << rows[32];
+  EXPECT_EQ(rows[34].rfind("Bopomofo Extended ", 0), 0u);
   // Each list holds two characters: every set with a list is named, and level
   // 2, which holds level 1 and the two of 通用规范汉字表. Level 3 takes in the
   // 196 that level 2 has beyond level 1 with Extensions B to F.
-  EXPECT_EQ(rows[29].rfind("Note: bars and percentages are of the entries that can count: "
+  EXPECT_EQ(rows[35].rfind("Note: bars and percentages are of the entries that can count: "
                            "GB/T 2312 2, GB/T 12345 2, GBK 2, 通用规范汉字表 2, ",
                            0),
             0u)
-      << rows[29];
-  EXPECT_TRUE(rows[29].ends_with(", 香港增补字符集 2, GB 18030-2022 Level 2 27570.")) << rows[29];
+      << rows[35];
+  EXPECT_TRUE(
+      rows[35].ends_with(", 香港增补字符集 2, GB 18030-2022 Level 2 27570, "
+                         "通用规范汉字表 Level 2 2, 通用规范汉字表 Level 3 2."))
+      << rows[35];
+  EXPECT_EQ(rows[36], "Code pages: the font has no 'OS/2' table, so it declares none.");
+  EXPECT_EQ(rows[37], "Code page 936 (Simplified Chinese): not declared, covers all of GB/T 2312");
+  EXPECT_EQ(rows[38],
+            "  The font covers all of GB/T 2312 but does not declare code page 936, so Windows "
+            "programs may not choose it for Simplified Chinese.");
+  EXPECT_EQ(rows[39], "Code page 950 (Traditional Chinese): not declared, covers all of 五大码");
+  EXPECT_EQ(rows[41], "Code page 932 (Japanese): not declared");
+  EXPECT_EQ(rows[42], "Code page 949 (Korean): not declared");
 
   // Every code point of the Kangxi range, 10 of them unassigned: the row keeps
   // the real count; bar and percentage are of the 214 entries, all mapped.
@@ -80,8 +90,9 @@ TEST(Cli, PrintsEveryRowInCatalogueOrder) {
   testing::write_file(dir / "kangxi.ttf",
                       testing::font_with_cmap({{3, 1, testing::format4(kangxi)}}));
   const auto above = lines_of(run_cli(dir, {"kangxi.ttf"}).out);
-  ASSERT_EQ(above.size(), 30u);
-  EXPECT_TRUE(above[14].ends_with("   224 /   214  ████████████████████ 100.0%")) << above[14];
+  // It covers neither list, and declares no code page: nothing to advise.
+  ASSERT_EQ(above.size(), 41u);
+  EXPECT_TRUE(above[16].ends_with("   224 /   214  ████████████████████ 100.0%")) << above[16];
 }
 
 TEST(Cli, JsonIsOneObjectOnOneLine) {
@@ -89,30 +100,45 @@ TEST(Cli, JsonIsOneObjectOnOneLine) {
   const auto result = run_cli(dir, {"--json", "font.ttf"});
   ASSERT_EQ(result.exit_code, 0) << result.err;
   EXPECT_EQ(result.out.rfind("{\"font\": \"font.ttf\", \"sets\": [{\"key\": \"gb2312\", \"count\": "
-                             "2, \"size\": 6763, \"entries\": 2}, ",
+                             "2, \"size\": 6763, \"entries\": 2, \"empty\": 0}, ",
                              0),
             0u)
       << result.out;
   EXPECT_NE(result.out.find("{\"key\": \"gb18030\", \"count\": 3, \"size\": 27581, \"entries\": "
-                            "27581}"),
+                            "27581, \"empty\": 0}"),
             std::string::npos);
   EXPECT_NE(result.out.find("], \"blocks\": [{\"key\": \"kangxi\", \"count\": 0, \"size\": 214, "
-                            "\"entries\": 214}, "),
+                            "\"entries\": 214, \"empty\": 0}, "),
             std::string::npos);
   EXPECT_NE(
-      result.out.find("{\"key\": \"ext-a\", \"count\": 1, \"size\": 6592, \"entries\": 6592}"),
+      result.out.find(
+          "{\"key\": \"ext-a\", \"count\": 1, \"size\": 6592, \"entries\": 6592, \"empty\": 0}"),
       std::string::npos);
   EXPECT_NE(result.out.find(", {\"key\": \"ext-g\", \"count\": 0, \"size\": 4939, "
-                            "\"entries\": 4939}, {\"key\": \"ext-h\", "),
+                            "\"entries\": 4939, \"empty\": 0}, {\"key\": \"ext-h\", "),
             std::string::npos);
   // The later rows follow the catalogue's.
   EXPECT_NE(result.out.find("{\"key\": \"hkscs\", \"count\": 2, \"size\": 4640, \"entries\": "
-                            "2}, {\"key\": \"gb18030-2022-1\", \"count\": 3, \"size\": 27570, "
-                            "\"entries\": 27570}, "),
+                            "2, \"empty\": 0}, {\"key\": \"gb18030-2022-1\", \"count\": 3, "
+                            "\"size\": 27570, \"entries\": 27570, \"empty\": 0}, "),
             std::string::npos);
+  EXPECT_NE(result.out.find("{\"key\": \"gb18030-2022-3\", \"count\": 3, \"size\": 87887, "
+                            "\"entries\": 87887, \"empty\": 0}, {\"key\": \"tongyong-guifan-2\", "
+                            "\"count\": 2, \"size\": 3000, \"entries\": 2, \"empty\": 0}, "),
+            std::string::npos)
+      << result.out;
+  EXPECT_NE(result.out.find(
+                "{\"key\": \"ext-j\", \"count\": 0, \"size\": 4298, \"entries\": "
+                "4298, \"empty\": 0}, {\"key\": \"cjk-symbols\", \"count\": 0, \"size\": 64, "),
+            std::string::npos)
+      << result.out;
   EXPECT_TRUE(
-      result.out.ends_with(", {\"key\": \"ext-j\", \"count\": 0, \"size\": 4298, "
-                           "\"entries\": 4298}], \"index\": 0, \"name\": \"Alpha Regular\"}\n"))
+      result.out.ends_with(", {\"key\": \"bopomofo-ext\", \"count\": 0, \"size\": 32, "
+                           "\"entries\": 32, \"empty\": 0}], \"index\": 0, \"name\": \"Alpha "
+                           "Regular\", \"empty_checked\": true, \"code_pages\": {\"os2\": false, "
+                           "\"936\": {\"declared\": false, \"covered\": true}, \"950\": "
+                           "{\"declared\": false, \"covered\": true}, \"932\": {\"declared\": "
+                           "false}, \"949\": {\"declared\": false}}}\n"))
       << result.out;
   EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 1);
 }
@@ -121,10 +147,12 @@ TEST(Cli, CollectionsGiveOneResultPerMemberInOrder) {
   const auto dir = workspace("collection");
   const auto json = lines_of(run_cli(dir, {"--json", "pair.ttc", "font.woff"}).out);
   ASSERT_EQ(json.size(), 3u);
-  const std::vector<std::string> tails{"\"index\": 0, \"name\": \"Alpha Regular\"}",
-                                       "\"index\": 1, \"name\": \"Beta Regular\"}",
-                                       "\"index\": 0, \"name\": \"Alpha Regular\"}"};
-  for (std::size_t i = 0; i < json.size(); ++i) EXPECT_TRUE(json[i].ends_with(tails[i])) << json[i];
+  const std::vector<std::string> tails{"\"index\": 0, \"name\": \"Alpha Regular\", ",
+                                       "\"index\": 1, \"name\": \"Beta Regular\", ",
+                                       "\"index\": 0, \"name\": \"Alpha Regular\", "};
+  for (std::size_t i = 0; i < json.size(); ++i) {
+    EXPECT_NE(json[i].find(tails[i]), std::string::npos) << json[i];
+  }
   EXPECT_EQ(json[0].rfind("{\"font\": \"pair.ttc\", ", 0), 0u);
   EXPECT_EQ(json[2].rfind("{\"font\": \"font.woff\", ", 0), 0u);
 
@@ -133,19 +161,33 @@ TEST(Cli, CollectionsGiveOneResultPerMemberInOrder) {
   EXPECT_EQ(one[0],
             "file,index,name,gb2312,gb12345,gbk,gb18030,tongyong-guifan,3500changyong,"
             "4808changyong,6341cichangyong,big5,hkscs,gb18030-2022-1,gb18030-2022-2,"
-            "gb18030-2022-3,kangxi,kangxi-sup,basic,ext-a,compat,"
-            "ext-b,ext-c,ext-d,ext-e,ext-f,compat-sup,ext-g,ext-h,ext-i,ext-j,"
+            "gb18030-2022-3,tongyong-guifan-2,tongyong-guifan-3,kangxi,kangxi-sup,basic,ext-a,"
+            "compat,ext-b,ext-c,ext-d,ext-e,ext-f,compat-sup,ext-g,ext-h,ext-i,ext-j,"
+            "cjk-symbols,fullwidth,bopomofo,bopomofo-ext,"
             "gb2312 entries,gb12345 entries,"
             "gbk entries,gb18030 entries,tongyong-guifan entries,3500changyong entries,"
             "4808changyong entries,6341cichangyong entries,big5 entries,hkscs entries,"
             "gb18030-2022-1 entries,gb18030-2022-2 entries,gb18030-2022-3 entries,"
-            "kangxi entries,kangxi-sup entries,basic entries,ext-a entries,compat entries,"
+            "tongyong-guifan-2 entries,tongyong-guifan-3 entries,kangxi entries,kangxi-sup "
+            "entries,basic entries,ext-a entries,compat entries,"
             "ext-b entries,ext-c entries,ext-d entries,ext-e entries,ext-f entries,"
-            "compat-sup entries,ext-g entries,ext-h entries,ext-i entries,ext-j entries");
+            "compat-sup entries,ext-g entries,ext-h entries,ext-i entries,ext-j entries,"
+            "cjk-symbols entries,fullwidth entries,bopomofo entries,bopomofo-ext entries,"
+            "gb2312 empty,gb12345 empty,gbk empty,gb18030 empty,tongyong-guifan empty,"
+            "3500changyong empty,4808changyong empty,6341cichangyong empty,big5 empty,"
+            "hkscs empty,gb18030-2022-1 empty,gb18030-2022-2 empty,gb18030-2022-3 empty,"
+            "tongyong-guifan-2 empty,tongyong-guifan-3 empty,kangxi empty,kangxi-sup empty,"
+            "basic empty,ext-a empty,compat empty,ext-b empty,ext-c empty,ext-d empty,"
+            "ext-e empty,ext-f empty,compat-sup empty,ext-g empty,ext-h empty,ext-i empty,"
+            "ext-j empty,cjk-symbols empty,fullwidth empty,bopomofo empty,bopomofo-ext empty,"
+            "cp936 declared,cp936 covered,cp950 declared,cp950 covered");
   EXPECT_EQ(one[1],
-            "pair.ttc,1,Beta Regular,0,0,0,0,0,0,0,0,0,0,0,0,0,1,0,0,0,0,0,0,0,0,0,0,0,0,0,0,"
-            "2,2,2,27581,2,2,2,2,2,2,27570,27570,87887,"
-            "214,115,20989,6592,472,42718,4149,222,5762,7473,542,4939,4192,622,4298");
+            "pair.ttc,1,Beta Regular,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,"
+            "1,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,"
+            "2,2,2,27581,2,2,2,2,2,2,27570,27570,87887,2,2,"
+            "214,115,20989,6592,472,42718,4149,222,5762,7473,542,4939,4192,622,4298,64,225,43,32,"
+            "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,"
+            "false,false,false,false");
 
   const auto text = run_cli(dir, {"pair.ttc"}).out;
   EXPECT_NE(text.find("pair.ttc, face 0: Alpha Regular\n"), std::string::npos);
@@ -348,7 +390,9 @@ TEST(Cli, FailuresAreOneLineNamingTheFile) {
       {{"missing.ttf"}, 1, "korvasto-cli: missing.ttf: cannot open: "},
       {{"text.ttf"}, 1, "korvasto-cli: text.ttf: cannot be read as a font: "},
       {{}, 2, "korvasto-cli: "},
-      {{"--bogus", "font.ttf"}, 2, "korvasto-cli: unknown option --bogus\nusage: "},
+      {{"--bogus", "font.ttf"},
+       2,
+       "korvasto-cli: unknown option --bogus\nTry 'korvasto-cli --help'.\n"},
       {{"--lists"}, 2, "korvasto-cli: --lists needs a directory\n"},
       {{"--lists", "", "font.ttf"},
        2,
@@ -361,7 +405,8 @@ TEST(Cli, FailuresAreOneLineNamingTheFile) {
       // escapes, never obeys them.
       {{"--index", "\x1b[2J\n", "font.ttf"},
        2,
-       "korvasto-cli: --index needs a face number (0, 1, ...), not \\x1b[2J\\x0a\nusage: "},
+       "korvasto-cli: --index needs a face number (0, 1, ...), not \\x1b[2J\\x0a\nTry "
+       "'korvasto-cli --help'.\n"},
       {{"no\x1b]0;x\x07\xC2\x9B.ttf"},
        1,
        "korvasto-cli: no\\x1b]0;x\\x07\\xc2\\x9b.ttf: cannot open: "},
@@ -381,8 +426,10 @@ TEST(Cli, FailuresAreOneLineNamingTheFile) {
     EXPECT_EQ(result.exit_code, c.exit_code) << shown;
     EXPECT_EQ(result.out, "") << shown;
     EXPECT_EQ(result.err.rfind(c.err_start, 0), 0u) << shown << ": " << result.err;
-    if (c.exit_code == 1) {
-      EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    // One line, and for a usage error a second pointing at --help.
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), c.exit_code) << result.err;
+    if (c.exit_code == 2) {
+      EXPECT_TRUE(result.err.ends_with("\nTry 'korvasto-cli --help'.\n")) << result.err;
     }
   }
 }
@@ -404,7 +451,7 @@ TEST(Cli, TextEscapesControlCharactersInTheHeading) {
   EXPECT_EQ(lines_of(text.out).front(), "a\\x1b[2Jb\\x0ac\\xff.ttf: Al\\x1b[31mpha Regular");
   const auto json = run_cli(dir, {"--json", name}).out;
   EXPECT_EQ(json.rfind("{\"font\": \"a\\u001b[2Jb\\u000ac\xEF\xBF\xBD.ttf\"", 0), 0u) << json;
-  EXPECT_TRUE(json.ends_with("\"name\": \"Al\\u001b[31mpha Regular\"}\n")) << json;
+  EXPECT_NE(json.find("\"name\": \"Al\\u001b[31mpha Regular\", "), std::string::npos) << json;
   EXPECT_NE(run_cli(dir, {"--csv", name})
                 .out.find("\n\"a\x1b[2Jb\nc\xEF\xBF\xBD.ttf\",0,Al\x1b[31mpha Regular,"),
             std::string::npos);
@@ -412,20 +459,23 @@ TEST(Cli, TextEscapesControlCharactersInTheHeading) {
 }
 
 TEST(TextReport, NotesOnlyTheSetsWhoseEntriesDifferFromTheirSize) {
-  cli::face_result face{"font.ttf", 0, 1, "", {}, {}};
+  cli::face_result face{"font.ttf", 0, 1, "", {}, {}, {}, {}, {}, {}, 0};
   for (std::size_t i = 0; i < set_row_total; ++i) face.entries.sets[i].second = set_rows[i].size;
-  // The heading, then every set and block row.
-  EXPECT_EQ(lines_of(cli::text_report(face)).size(), 1 + set_row_total + block_row_total);
+  // The heading, every set and block row, then the code pages: no 'OS/2'
+  // and four code pages.
+  EXPECT_EQ(lines_of(cli::text_report(face)).size(), 1 + set_row_total + block_row_total + 5);
   face.entries.sets[position_of(cjk_count, "big5")].second = 13062;
-  EXPECT_TRUE(cli::text_report(face).ends_with(
-      " 0.0%\nNote: bars and percentages are of the entries that can count: 五大码 13062.\n"));
+  EXPECT_NE(cli::text_report(face).find(
+                " 0.0%\nNote: bars and percentages are of the entries that can count: 五大码 "
+                "13062.\nCode pages: "),
+            std::string::npos);
 }
 
 // A count that reaches the size while entries are missing reads below 100%:
 // big5 at 13058 of its 13062 entries, "basic" at 20989 with three of them
 // code points Unicode 13.0 leaves unassigned.
 TEST(TextReport, OnlyNothingMissingReadsComplete) {
-  cli::face_result face{"font.ttf", 0, 1, "", {}, {}};
+  cli::face_result face{"font.ttf", 0, 1, "", {}, {}, {}, {}, {}, {}, 0};
   for (std::size_t i = 0; i < set_row_total; ++i) {
     face.entries.sets[i] = {set_rows[i].key, set_rows[i].size};
   }

@@ -14,6 +14,9 @@
 #include "tests/support/list_files.h"
 
 #ifndef _WIN32
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -106,6 +109,85 @@ TEST(FontFolders, AreSearchedInNameOrderForEveryFontEnding) {
 }
 
 #ifndef _WIN32
+// The folders `names`, each in the one before, below `top`, and `font` in the
+// last as bottom.ttf; made from folder to folder, since the whole path may be
+// longer than the system takes. Returns the font's path from `top`'s parent.
+std::string folder_chain(const fs::path& top, const std::vector<std::string>& names,
+                         const testing::bytes& font) {
+  int folder = open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  std::string path = path_text(top.filename());
+  for (const auto& name : names) {
+    const bool made = folder >= 0 && mkdirat(folder, name.c_str(), 0755) == 0;
+    const int next = made ? openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+    if (folder >= 0) close(folder);
+    folder = next;
+    path += "/" + name;
+  }
+  const int file =
+      folder >= 0 ? openat(folder, "bottom.ttf", O_WRONLY | O_CREAT | O_CLOEXEC, 0644) : -1;
+  const bool written =
+      file >= 0 && write(file, font.data(), font.size()) == static_cast<ssize_t>(font.size());
+  if (file >= 0) close(file);
+  if (folder >= 0) close(folder);
+  EXPECT_TRUE(written) << "cannot make " << path;
+  return path + "/bottom.ttf";
+}
+
+TEST(FontFolders, AreSearchedAtAnyDepth) {
+  const auto dir = testing::fresh_directory("folder-depth");
+  testing::write_lists(dir, "中\n");
+  struct chain {
+    std::string top;
+    std::vector<std::string> names;
+  };
+  const std::vector<chain> cases{
+      // Past the system's limit on a path (4,096 bytes on Linux).
+      {"long", std::vector<std::string>(20, std::string(250, 'n'))},
+      // 2,000 levels, each searched in the time of one.
+      {"deep", std::vector<std::string>(2000, "dd")},
+  };
+  for (const auto& c : cases) {
+    fs::create_directory(dir / c.top);
+    testing::write_file(dir / c.top / "top.ttf", font_of(u"Top"));
+    const auto bottom = folder_chain(dir / c.top, c.names, font_of(u"Bottom"));
+    // Counted on several threads, and on one for the report.
+    const auto result = run_cli(dir, {"--csv", c.top});
+    EXPECT_EQ(result.exit_code, 0) << c.top << ": " << result.err.substr(0, 300);
+    EXPECT_EQ(faces_of(result.out), (std::vector<std::string>{bottom + "|0|Bottom Regular",
+                                                              c.top + "/top.ttf|0|Top Regular"}))
+        << c.top;
+    const auto report = run_cli(dir, {"--html", c.top + ".html", c.top});
+    EXPECT_EQ(report.exit_code, 0) << c.top << ": " << report.err.substr(0, 300);
+  }
+}
+
+// A walk that cannot go on says so and fails; it never passes over a folder
+// as though it were none. Here it runs out of open files: a folder stays
+// open while a sub-folder of it is left to search.
+TEST(FontFolders, AFolderThatCannotBeOpenedIsReported) {
+  const auto dir = testing::fresh_directory("folder-descriptors");
+  testing::write_lists(dir, "中\n");
+  fs::path folder = dir / "wide";
+  for (int level = 0; level < 40; ++level) {
+    fs::create_directories(folder / "b");
+    folder /= "a";
+  }
+  fs::create_directories(folder);
+  testing::write_file(folder / "bottom.ttf", font_of(u"Bottom"));
+  testing::write_file(dir / "wide" / "top.ttf", font_of(u"Top"));
+  rlimit files{};
+  getrlimit(RLIMIT_NOFILE, &files);
+  rlimit few = files;
+  few.rlim_cur = 24;
+  setrlimit(RLIMIT_NOFILE, &few);
+  const auto result = run_cli(dir, {"--csv", "--keep-going", "wide"});
+  setrlimit(RLIMIT_NOFILE, &files);
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_NE(result.err.find(": cannot be searched: Too many open files\n"), std::string::npos)
+      << result.err;
+  EXPECT_EQ(faces_of(result.out), std::vector<std::string>{"wide/top.ttf|0|Top Regular"});
+}
+
 TEST(FontFolders, AnUnreadableFolderIsReportedAndTheRestCounted) {
   const auto dir = testing::fresh_directory("folder-unreadable");
   testing::write_lists(dir, "中\n");

@@ -1,5 +1,6 @@
 #include "tests/cli/html_page.h"
 
+#include <algorithm>
 #include <regex>
 #include <sstream>
 
@@ -14,24 +15,44 @@ namespace korvasto::testing {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+std::vector<std::size_t> numbers(const std::string& list) {
+  std::vector<std::size_t> out;
+  std::istringstream in(list);
+  for (std::string item; std::getline(in, item, ',');) out.push_back(std::stoul(item));
+  return out;
+}
+
+}  // namespace
+
 report_page read_page(const fs::path& file) {
   report_page page{read_text(file), {}};
-  const std::regex cell("<td id=\"c-(\\d+)-(\\d+)\"[^>]*><span class=\"count\">(\\d+)/\\d+<");
-  for (std::sregex_iterator it(page.html.begin(), page.html.end(), cell), end; it != end; ++it) {
-    const auto face = std::stoul((*it)[1]);
-    if (page.faces.size() <= face) page.faces.resize(face + 1);
-    page.faces[face].counts.push_back(std::stoul((*it)[3]));
+  std::vector<std::vector<char_code>> entries;
+  const std::regex row("\"entries\": \"([0-9a-z.,]*)\"");
+  for (std::sregex_iterator it(page.html.begin(), page.html.end(), row), end; it != end; ++it) {
+    entries.push_back(decode_runs((*it)[1]));
   }
-  const std::regex lists("\"missing\": \\[([^\\]]*)\\]");
-  std::size_t face = 0;
-  for (std::sregex_iterator it(page.html.begin(), page.html.end(), lists), end; it != end;
-       ++it, ++face) {
-    if (page.faces.size() <= face) page.faces.resize(face + 1);
-    const std::string runs = (*it)[1];
-    const std::regex item("\"([0-9a-z.,]*)\"");
-    for (std::sregex_iterator i(runs.begin(), runs.end(), item); i != std::sregex_iterator(); ++i) {
-      page.faces[face].missing.push_back((*i)[1]);
+  const std::regex face("\"counts\": \\[([0-9, ]*)\\], \"codes\": \"([0-9a-z.,]*)\"");
+  for (std::sregex_iterator it(page.html.begin(), page.html.end(), face), end; it != end; ++it) {
+    page_face read{numbers((*it)[1]), {}, {}};
+    const auto codes = decode_runs((*it)[2]);
+    for (const auto& row_entries : entries) {
+      std::string missing;
+      for (const auto code : row_entries) {
+        if (!std::binary_search(codes.begin(), codes.end(), code)) {
+          missing += utf8_encode(code) + "\n";
+        }
+      }
+      read.missing.push_back(missing);
     }
+    page.faces.push_back(read);
+  }
+  const std::regex cell("<td [^>]*id=\"c-(\\d+)-(\\d+)\"[^>]*><span class=\"count\">(\\d+)/\\d+<");
+  for (std::sregex_iterator it(page.html.begin(), page.html.end(), cell), end; it != end; ++it) {
+    const auto f = std::stoul((*it)[1]);
+    if (page.faces.size() <= f) page.faces.resize(f + 1);
+    page.faces[f].cells.push_back(std::stoul((*it)[3]));
   }
   return page;
 }
@@ -50,12 +71,6 @@ std::vector<char_code> decode_runs(const std::string& runs) {
     next = first + extra + 1;
   }
   return codes;
-}
-
-std::string missing_text(const std::string& runs) {
-  std::string out;
-  for (const auto code : decode_runs(runs)) out += utf8_encode(code) + "\n";
-  return out;
 }
 
 std::vector<std::vector<std::size_t>> csv_counts(const std::string& csv) {

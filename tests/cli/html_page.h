@@ -11,8 +11,11 @@
 namespace korvasto::testing {
 
 struct page_face {
-  std::vector<std::size_t> counts;   // The cells' counts, row by row.
-  std::vector<std::string> missing;  // The data's runs, row by row.
+  std::vector<std::size_t> counts;  // The data's counts, row by row.
+  // Row by row, the row's entries that the face's codes do not hold, one
+  // character a line as korvasto-cli --missing prints them.
+  std::vector<std::string> missing;
+  std::vector<std::size_t> cells;  // The counts the drawn cells show (a DOM).
 };
 
 struct report_page {
@@ -23,11 +26,8 @@ struct report_page {
 // The report (or the DOM a browser made of it) at `file`, taken apart.
 report_page read_page(const std::filesystem::path& file);
 
-// The codes of a cell's runs, as the page's script decodes them.
+// The codes of runs in the page's form, as its script decodes them.
 std::vector<char_code> decode_runs(const std::string& runs);
-
-// The runs' characters one per line, as korvasto-cli --missing prints them.
-std::string missing_text(const std::string& runs);
 
 // The counts of each face of korvasto-cli --csv output, in row order.
 std::vector<std::vector<std::size_t>> csv_counts(const std::string& csv);

@@ -1,9 +1,10 @@
 // The HTML report: its data equals what korvasto-cli prints, names from fonts
 // cannot reach the page as markup, and a failed write leaves no file.
-#include "cli/html_report.h"
+#include "cli/forms/html_report.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <sstream>
 
@@ -21,7 +22,7 @@ namespace fs = std::filesystem;
 using testing::read_text;
 using testing::run_cli;
 
-TEST(HtmlReport, MissingRunsDecodeToTheCodesTheyWereMadeOf) {
+TEST(HtmlReport, RunsDecodeToTheCodesTheyWereMadeOf) {
   const std::vector<std::vector<char_code>> cases = {
       {},
       {0},
@@ -31,11 +32,43 @@ TEST(HtmlReport, MissingRunsDecodeToTheCodesTheyWereMadeOf) {
       {35, 36, 1295, 1296},  // base-36 digit boundaries
   };
   for (const auto& codes : cases) {
-    const auto runs = cli::missing_runs(codes);
-    EXPECT_EQ(testing::decode_runs(runs), codes) << runs;
-    EXPECT_EQ(runs.find_first_not_of("0123456789abcdefghijklmnopqrstuvwxyz.,"), std::string::npos);
+    std::vector<code_run> runs;
+    for (const auto code : codes) {
+      if (!runs.empty() && runs.back().last + 1 == code) {
+        runs.back().last = code;
+      } else {
+        runs.push_back({code, code});
+      }
+    }
+    const auto text = cli::runs_text(runs);
+    EXPECT_EQ(testing::decode_runs(text), codes) << text;
+    EXPECT_EQ(text.find_first_not_of("0123456789abcdefghijklmnopqrstuvwxyz.,"), std::string::npos);
   }
-  EXPECT_EQ(cli::missing_runs({0x4E00, 0x4E01, 0x4E02, 0x4E04}), "feo.2,1");
+  EXPECT_EQ(cli::runs_text({{0x4E00, 0x4E02}, {0x4E04, 0x4E04}}), "feo.2,1");
+}
+
+TEST(HtmlReport, CommonRunsHoldTheCodesOfBoth) {
+  struct common_case {
+    std::vector<code_run> a, b, both;
+  };
+  const std::vector<common_case> cases = {
+      {{}, {{1, 9}}, {}},
+      {{{1, 9}}, {{1, 9}}, {{1, 9}}},
+      {{{1, 9}}, {{3, 4}, {6, 12}}, {{3, 4}, {6, 9}}},
+      {{{0, 2}, {5, 7}, {10, 10}}, {{2, 5}, {10, 20}}, {{2, 2}, {5, 5}, {10, 10}}},
+      {{{0, 0x10FFFF}}, {{0x4E00, 0x9FFF}}, {{0x4E00, 0x9FFF}}},
+      {{{1, 2}}, {{3, 4}}, {}},
+  };
+  for (const auto& c : cases) {
+    for (const auto& [x, y] : {std::pair{c.a, c.b}, std::pair{c.b, c.a}}) {
+      const auto both = cli::common_runs(x, y);
+      ASSERT_EQ(both.size(), c.both.size());
+      for (std::size_t i = 0; i < both.size(); ++i) {
+        EXPECT_EQ(both[i].first, c.both[i].first);
+        EXPECT_EQ(both[i].last, c.both[i].last);
+      }
+    }
+  }
 }
 
 TEST(HtmlReport, TextIsEscapedForHtmlAndForScript) {
@@ -91,16 +124,43 @@ TEST(HtmlReport, PageDataEqualsTheCli) {
       args.insert(args.begin(), {"--missing", keys[r]});
       const auto missing = run_cli(dir, args);
       ASSERT_EQ(missing.exit_code, 0) << missing.err;
-      EXPECT_EQ(testing::missing_text(page.faces[f].missing[r]), missing.out)
-          << "face " << f << ", " << keys[r];
+      EXPECT_EQ(page.faces[f].missing.at(r), missing.out) << "face " << f << ", " << keys[r];
     }
   }
-  EXPECT_NE(page.html.find("class=\"face-index\">face 1 of 2<"), std::string::npos);
-  EXPECT_NE(cli::html_report({}).find("<p>0 faces, "), std::string::npos);
-  EXPECT_NE(page.html.find("<span class=\"zh\" lang=\"zh-Hans\">五大码 (Big5)</span>"),
-            std::string::npos);
-  EXPECT_NE(page.html.find("<span class=\"zh\" lang=\"zh-Hans\">康熙部首</span>"),
-            std::string::npos);
+  EXPECT_NE(page.html.find("\"index\": 1, \"faces\": 2, "), std::string::npos);
+  EXPECT_NE(cli::html_report({}, {}).find("<p>0 faces, "), std::string::npos);
+  EXPECT_NE(page.html.find("\"zh\": \"五大码 (Big5)\""), std::string::npos);
+  EXPECT_NE(page.html.find("\"zh\": \"康熙部首\""), std::string::npos);
+}
+
+// The page holds what each face maps and each row's entries once, so a
+// face that maps little costs little, however much it lacks: here each
+// lacks nearly every entry of every row.
+TEST(HtmlReport, AFaceCostsThePageWhatItMapsNotWhatItLacks) {
+  const auto dir = testing::report_workspace("size");
+  std::vector<testing::bytes> fonts;
+  for (std::uint32_t f = 0; f < 200; ++f) {
+    testing::code_map codes;
+    for (std::uint16_t c = 0; c < 16; ++c) codes.push_back({0x4E00 + f * 64 + c * 3, c + 1});
+    fonts.push_back(testing::font_with(
+        {{"cmap", testing::cmap_table({{3, 1, testing::format4(codes)}})},
+         {"name", testing::name_table("Small " + std::to_string(f), "Regular")}}));
+  }
+  testing::write_file(dir / "small.ttc", testing::collection(fonts));
+  auto result = run_cli(dir, {"--html", "one.html", "--index", "0", "small.ttc"});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  result = run_cli(dir, {"--html", "all.html", "small.ttc"});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  const auto one = fs::file_size(dir / "one.html");
+  const auto all = fs::file_size(dir / "all.html");
+  EXPECT_LT(all - one, 199u * 400) << one << " bytes for one face, " << all << " for 200";
+  const auto page = testing::read_page(dir / "all.html");
+  ASSERT_EQ(page.faces.size(), 200u);
+  const auto keys = testing::row_keys();
+  const auto basic = std::find(keys.begin(), keys.end(), "basic") - keys.begin();
+  const auto missing = run_cli(dir, {"--missing", "basic", "--index", "199", "small.ttc"});
+  ASSERT_EQ(missing.exit_code, 0) << missing.err;
+  EXPECT_EQ(page.faces[199].missing.at(basic), missing.out);
 }
 
 TEST(HtmlReport, ANameFromAFontShowsAsTextAndRunsNothing) {
@@ -108,10 +168,7 @@ TEST(HtmlReport, ANameFromAFontShowsAsTextAndRunsNothing) {
   const auto result = run_cli(dir, {"--html", "report.html", "hostile.ttf", "plain.ttf"});
   ASSERT_EQ(result.exit_code, 0) << result.err;
   const auto html = read_text(dir / "report.html");
-  EXPECT_NE(html.find("<span class=\"face-name\">&lt;img src=x onerror=alert(1)&gt; "
-                      "&quot;x&quot;&#39;&lt;/script&gt; Regular</span>"),
-            std::string::npos);
-  EXPECT_NE(html.find("{\"label\": \"\\u003cimg src=x onerror=alert(1)\\u003e "
+  EXPECT_NE(html.find("{\"name\": \"\\u003cimg src=x onerror=alert(1)\\u003e "
                       "\\\"x\\\"'\\u003c/script\\u003e Regular\""),
             std::string::npos);
   EXPECT_EQ(html.find("<img"), std::string::npos);

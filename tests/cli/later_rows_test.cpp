@@ -1,7 +1,9 @@
 // korvasto-cli and the rows that joined the catalogue's: GB 18030-2022's
-// levels and the blocks Unicode added after 13.0.
+// levels, those of the 通用规范汉字表, the blocks Unicode added after 13.0 and
+// those Chinese text needs besides Han.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <regex>
 #include <sstream>
 
@@ -25,7 +27,7 @@ std::size_t lines_in(const std::string& text) {
 std::pair<std::size_t, std::size_t> count_and_entries(const std::string& json,
                                                       const std::string& key) {
   const std::regex entry("\\{\"key\": \"" + key +
-                         "\", \"count\": (\\d+), \"size\": \\d+, \"entries\": (\\d+)\\}");
+                         "\", \"count\": (\\d+), \"size\": \\d+, \"entries\": (\\d+), ");
   std::smatch match;
   if (!std::regex_search(json, match, entry)) return {0, 0};
   return {std::stoul(match[1]), std::stoul(match[2])};
@@ -61,14 +63,20 @@ TEST(LaterRows, MissingOfEachLaterKeyOnARealFont) {
       EXPECT_EQ(beyond, 196u);
     }
   }
+  // Counted with fontTools (tests/core/independent_block_counts.py): the
+  // font has nothing beyond the BMP, and of the blocks besides Han it has
+  // most of the punctuation, fullwidth forms and bopomofo.
+  const std::map<std::string_view, std::size_t> block_counts{
+      {"ext-h", 0},       {"ext-i", 0},     {"ext-j", 0},       {"cjk-symbols", 36},
+      {"fullwidth", 164}, {"bopomofo", 37}, {"bopomofo-ext", 0}};
   for (const auto& block : block_rows) {
     if (block.catalogue) continue;
     ++later;
     const auto [count, entries] = count_and_entries(json.out, std::string(block.key));
-    EXPECT_EQ(count, 0u) << block.key;
+    EXPECT_EQ(count, block_counts.at(block.key)) << block.key;
     EXPECT_EQ(entries, block.size) << block.key;
   }
-  EXPECT_EQ(later, 6u);
+  EXPECT_EQ(later, 5u + block_counts.size());
 }
 
 // A catalogue block that counts above its size with code points Unicode
@@ -85,9 +93,10 @@ TEST(LaterRows, NoteNamesCountsAboveTheSizeFromLaterAssignments) {
   testing::write_file(dir / "all.ttf", testing::font_with_cmap({{3, 1, testing::format4(codes)}}));
   const auto text = testing::run_cli(dir, {"all.ttf"});
   ASSERT_EQ(text.exit_code, 0) << text.err;
-  EXPECT_TRUE(text.out.ends_with(
-      "Note: block sizes are Unicode 13.0's. Counted code points Unicode assigned later: "
-      "CJK Unified Ideographs 3.\n"))
+  EXPECT_NE(
+      text.out.find("\nNote: block sizes are Unicode 13.0's. Counted code points Unicode assigned "
+                    "later: CJK Unified Ideographs 3.\nCode pages: "),
+      std::string::npos)
       << text.out;
 }
 

@@ -58,6 +58,8 @@ TEST(Catalogue, EverySetButGb18030HasAList) {
   }
   EXPECT_EQ(with_list.size(), 9u);
   EXPECT_EQ(std::count(with_list.begin(), with_list.end(), "gb18030"), 0);
+  // The later sets with a list follow the catalogue's nine.
+  with_list.insert(with_list.end(), {"tongyong-guifan-2", "tongyong-guifan-3"});
   EXPECT_EQ(with_list, std::vector<std::string_view>(list_keys.begin(), list_keys.end()));
   EXPECT_FALSE(has_list("basic"));
   EXPECT_FALSE(has_list("gb2312-han"));
@@ -97,10 +99,13 @@ TEST(Catalogue, LaterRowsFollowTheCataloguesOwn) {
   for (const auto& set : set_rows) sets.push_back(set.key);
   for (const auto& block : block_rows) blocks.push_back(block.key);
   std::vector<std::string_view> expected_sets = keys_of(cjk_count);
-  for (const auto key : {"gb18030-2022-1", "gb18030-2022-2", "gb18030-2022-3"})
+  for (const auto key : {"gb18030-2022-1", "gb18030-2022-2", "gb18030-2022-3", "tongyong-guifan-2",
+                         "tongyong-guifan-3"})
     expected_sets.push_back(key);
   std::vector<std::string_view> expected_blocks = keys_of(unicode_count);
-  for (const auto key : {"ext-h", "ext-i", "ext-j"}) expected_blocks.push_back(key);
+  for (const auto key :
+       {"ext-h", "ext-i", "ext-j", "cjk-symbols", "fullwidth", "bopomofo", "bopomofo-ext"})
+    expected_blocks.push_back(key);
   EXPECT_EQ(sets, expected_sets);
   EXPECT_EQ(blocks, expected_blocks);
   for (std::size_t i = 0; i < set_row_total; ++i) {
@@ -126,6 +131,38 @@ TEST(Catalogue, LaterRowsFollowTheCataloguesOwn) {
   EXPECT_EQ(last_row_code, 0x3347Fu);
 }
 
+// The blocks Chinese text needs besides Han, with what Unicode 17.0 assigns
+// in them (the same as 15.0, Debian's unicode-data: UnicodeData.txt).
+TEST(Catalogue, TheBlocksBesidesHanHaveUnicodesRangesAndSizes) {
+  struct expected_block {
+    std::string_view key, name, cn_name;
+    char_code first, last;
+    std::size_t size;
+  };
+  for (const auto& want : std::initializer_list<expected_block>{
+           {"cjk-symbols", "CJK Symbols and Punctuation", "中日韩符号和标点", 0x3000, 0x303F, 64},
+           {"fullwidth", "Halfwidth and Fullwidth Forms", "半角及全角字符", 0xFF00, 0xFFEF, 225},
+           {"bopomofo", "Bopomofo", "注音符号", 0x3100, 0x312F, 43},
+           {"bopomofo-ext", "Bopomofo Extended", "注音符号扩展", 0x31A0, 0x31BF, 32}}) {
+    const auto& block = block_rows.at(row_position(block_rows, want.key));
+    EXPECT_EQ(block.name, want.name);
+    EXPECT_EQ(block.cn_name, want.cn_name);
+    EXPECT_EQ(block.first, want.first) << want.key;
+    EXPECT_EQ(block.last, want.last) << want.key;
+    EXPECT_EQ(block.size, want.size) << want.key;
+    EXPECT_FALSE(block.catalogue) << want.key;
+  }
+  // U+FF00 and the gaps among the halfwidth Hangul letters are unassigned.
+  std::vector<std::pair<char_code, char_code>> fullwidth;
+  for (const auto& range : unicode_assigned) {
+    if (range.key == "fullwidth") fullwidth.emplace_back(range.first, range.last);
+  }
+  const std::vector<std::pair<char_code, char_code>> expected{
+      {0xFF01, 0xFFBE}, {0xFFC2, 0xFFC7}, {0xFFCA, 0xFFCF}, {0xFFD2, 0xFFD7},
+      {0xFFDA, 0xFFDC}, {0xFFE0, 0xFFE6}, {0xFFE8, 0xFFEE}};
+  EXPECT_EQ(fullwidth, expected);
+}
+
 // The Chinese window shows the levels under "GB 18030", in its middle group.
 TEST(Catalogue, TheLevelsStandUnderGb18030InTheChineseWindow) {
   std::vector<std::pair<std::size_t, std::string_view>> middle;
@@ -139,6 +176,24 @@ TEST(Catalogue, TheLevelsStandUnderGb18030InTheChineseWindow) {
                                                                        {1, "GB 18030-2022 三级"}};
   EXPECT_EQ(middle, expected);
   EXPECT_EQ(cjk_jian_fan_list.size(), 2u);
+}
+
+// The 通用规范汉字表's levels 2 and 3 stand beside it, in the first group.
+TEST(Catalogue, TheTongyongGuifanLevelsStandBesideItInTheChineseWindow) {
+  std::vector<std::string_view> first;
+  for (const auto& row : zh_set_rows) {
+    if (row.group == 0) first.push_back(row.label);
+  }
+  const std::vector<std::string_view> expected{"GB/T 2312", "3500 字常用汉字表", "通用规范汉字表",
+                                               "通用规范汉字表 二级", "通用规范汉字表 三级"};
+  EXPECT_EQ(first, expected);
+  EXPECT_EQ(cjk_jian_list.size(), 3u);
+  for (const auto& [key, size] :
+       {std::pair{"tongyong-guifan-2", 3000u}, std::pair{"tongyong-guifan-3", 1605u}}) {
+    const auto& set = set_rows.at(row_position(set_rows, key));
+    EXPECT_EQ(set.size, size) << key;
+    EXPECT_EQ(set.rule, set_rule::list) << key;
+  }
 }
 
 // The blocks' assigned code points add up to their sizes, the later ones'

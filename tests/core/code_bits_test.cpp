@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace korvasto {
@@ -37,8 +38,23 @@ TEST(CodeBits, AgreesWithOneFlagACodeAcrossChunkEdges) {
   EXPECT_EQ(bits.size(), size);
   EXPECT_EQ(bits.count_common(other), common);
   EXPECT_EQ(other.count_common(bits), common);
-  EXPECT_EQ(bits.count(8190, 8193), 4u);
-  EXPECT_EQ(bits.count(1, 62), 0u);
+  // Counts over ranges that start and end inside words, at their edges, at
+  // the edges of chunks and of the halves of a chunk's words.
+  for (const auto& [first, last] :
+       std::vector<std::pair<char_code, char_code>>{{8190, 8193},
+                                                    {1, 62},
+                                                    {0, code_bits::end - 1},
+                                                    {60, 70},
+                                                    {64, 127},
+                                                    {8191, 16384},
+                                                    {12288, 12351},
+                                                    {40001, 89999},
+                                                    {45000, 45000},
+                                                    {code_bits::end - 3, code_bits::end - 1}}) {
+    const auto want =
+        static_cast<std::size_t>(std::count(held.begin() + first, held.begin() + last + 1, true));
+    EXPECT_EQ(bits.count(first, last), want) << first << "-" << last;
+  }
   // next, from each edge, for codes held and not held, with and without a stop.
   for (const char_code from : {0u, 1u, 64u, 65u, 8192u, 8194u, 16384u, 24576u, 90001u}) {
     for (const bool present : {true, false}) {

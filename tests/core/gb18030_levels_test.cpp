@@ -118,7 +118,8 @@ TEST_F(GB18030Levels, TheOneHundredNinetySixCountInLevelsTwoAndThreeOnly) {
 TEST(LaterBlocks, CountTheirRangesAlone) {
   const auto dir = testing::fresh_directory("later-blocks");
   testing::write_lists(dir, "中\n");
-  for (const auto key : {"ext-h", "ext-i", "ext-j"}) {
+  for (const auto key :
+       {"ext-h", "ext-i", "ext-j", "cjk-symbols", "fullwidth", "bopomofo", "bopomofo-ext"}) {
     const auto& block = block_rows[row_position(block_rows, key)];
     EXPECT_FALSE(block.catalogue);
     const auto lists = load_character_lists(dir);
@@ -139,6 +140,35 @@ TEST(LaterBlocks, CountTheirRangesAlone) {
     EXPECT_EQ(block_row_check(block.first), key);
     EXPECT_EQ(uni_range_check(block.first), std::nullopt);
   }
+}
+
+// The font reader hands over the codes of the BMP blocks beyond the twelve:
+// a format 4 subtable mapping the four blocks Chinese text needs besides Han,
+// each whole and with its outside neighbours, counts every code of a block in
+// that block and nothing in any other row.
+TEST(LaterBlocks, TheFontReaderCountsTheBmpBlocksBesidesHan) {
+  const std::vector<std::string_view> keys{"cjk-symbols", "fullwidth", "bopomofo", "bopomofo-ext"};
+  testing::code_map codes;
+  for (const auto key : keys) {
+    const auto& block = block_rows[row_position(block_rows, key)];
+    for (auto code = block.first - 1; code <= block.last + 1; ++code) codes.emplace_back(code, 1);
+  }
+  std::sort(codes.begin(), codes.end());
+  codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
+  const auto dir = testing::fresh_directory("later-bmp-blocks");
+  testing::write_lists(dir, "中\n");
+  testing::write_file(dir / "font.ttf", testing::font_with_cmap({{3, 1, testing::format4(codes)}}));
+  const auto lists = load_character_lists(dir);
+  const auto counts = count_char(font_import(dir / "font.ttf"), lists);
+  for (const auto& [key, count] : counts.unicode_char_count) {
+    const auto& block = block_rows[row_position(block_rows, key)];
+    const bool mapped = std::find(keys.begin(), keys.end(), key) != keys.end();
+    EXPECT_EQ(count, mapped ? block.last - block.first + 1 : 0u) << key;
+    if (mapped) {
+      EXPECT_TRUE(missing_char(font_import(dir / "font.ttf"), key, lists).empty()) << key;
+    }
+  }
+  for (const auto& [key, count] : counts.cjk_char_count) EXPECT_EQ(count, 0u) << key;
 }
 
 }  // namespace

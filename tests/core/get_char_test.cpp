@@ -324,6 +324,31 @@ TEST(FontImport, CollectionsOpenTheirFirstMember) {
   EXPECT_EQ(read_all(font_import(path)), codes{0x4E00});
 }
 
+// Old Macintosh fonts carry other versions in their header, and a member of
+// a collection may carry any: only the tables read can make a font fail.
+TEST(FontImport, ReadsEveryVersionAFontMayCarry) {
+  const auto font = testing::font_with_cmap({{3, 1, testing::format4({{0x4E00, 1}})}});
+  const auto dir = testing::fresh_directory("font-versions");
+  const auto versioned = [&](bytes data, std::size_t at, std::uint32_t version) {
+    for (int i = 0; i < 4; ++i) data[at + i] = static_cast<std::uint8_t>(version >> (24 - 8 * i));
+    return data;
+  };
+  const auto pair = testing::collection({font, font});
+  const std::vector<std::pair<std::string, bytes>> cases{
+      {"version-2.ttf", versioned(font, 0, 0x00020000)},
+      {"keyboard.ttf", versioned(font, 0, 0xA56B6264)},
+      {"last-resort.ttf", versioned(font, 0, 0xA56C7374)},
+      {"member.ttc", versioned(pair, 12 + 2 * 4, 0x61626364)},
+  };
+  for (const auto& [name, data] : cases) {
+    testing::write_file(dir / name, data);
+    EXPECT_EQ(read_all(font_import(dir / name)), codes{0x4E00}) << name;
+  }
+  testing::write_file(dir / "other.ttf", versioned(font, 0, 0x61626364));
+  EXPECT_NE(error_of([&] { font_import(dir / "other.ttf"); }).find("cannot be read as a font"),
+            std::string::npos);
+}
+
 TEST(FontImport, FaceNumbersBeyondSixteenBitsAreNoFace) {
   const auto member = testing::font_with_cmap({{3, 1, testing::format4({{0x4E00, 1}})}});
   const auto path = testing::fresh_directory("font-ttc-index") / "pair.ttc";

@@ -5,7 +5,8 @@ Usage: independent_block_counts.py FONT [FACE_INDEX]
 
 Counts each distinct code once, from every 'cmap' subtable except variation
 sequences and legacy multi-byte CJK encodings, leaving out codes mapped to
-glyph 0. Prints the twelve counts in catalogue order.
+glyph 0. Prints the counts of every block row in row order: the twelve of the
+catalogue, then the later ones.
 """
 import os
 import sys
@@ -15,7 +16,7 @@ from fontTools.ttLib import TTFont
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
 import catalogue  # noqa: E402
 
-BLOCKS = [(row.range.first, row.range.last) for row in catalogue.read().catalogue_blocks()]
+BLOCKS = [(row.range.first, row.range.last) for row in catalogue.read().blocks]
 
 
 def legacy(table):

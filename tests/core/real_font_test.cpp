@@ -3,12 +3,16 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <vector>
 
 #include "core/count_char.h"
 #include "core/get_char.h"
 #include "core/list_file.h"
 #include "core/missing_char.h"
 #include "tests/support/font_builder.h"
+#ifndef _WIN32
+#include "tests/support/freetype_oracle.h"
+#endif
 #include "tests/support/list_files.h"
 
 namespace korvasto {
@@ -25,9 +29,12 @@ TEST(RealFont, DroidSansFallbackBlocksMatchAnIndependentCount) {
   const auto dir = testing::fresh_directory("real-font-lists");
   testing::write_lists(dir, "中\n");
   const auto counts = count_char(font_import(droid), dir);
-  const std::array<std::size_t, block_total> expected{0, 0, 20902, 6582, 302, 0, 0, 0, 0, 0, 0, 0};
-  for (std::size_t i = 0; i < block_total; ++i) {
-    EXPECT_EQ(counts.unicode_char_count[i].second, expected[i]) << unicode_count[i].first;
+  // The twelve of the catalogue, then Extensions H to J, CJK Symbols and
+  // Punctuation, Halfwidth and Fullwidth Forms, Bopomofo, Bopomofo Extended.
+  const std::array<std::size_t, block_row_total> expected{0, 0, 20902, 6582, 302, 0,  0,   0,  0, 0,
+                                                          0, 0, 0,     0,    0,   36, 164, 37, 0};
+  for (std::size_t i = 0; i < block_row_total; ++i) {
+    EXPECT_EQ(counts.unicode_char_count[i].second, expected[i]) << block_rows[i].key;
   }
   EXPECT_EQ(*lookup(counts.cjk_char_count, "gb18030"), 20902u + 6582u);
   EXPECT_EQ(*lookup(counts.cjk_char_count, "gbk"), 1u);
@@ -69,6 +76,50 @@ TEST(RealFont, CountPlusMissingIsTheEntriesForEveryKey) {
     EXPECT_EQ(check(key, count), block_rows[row_position(block_rows, key)].size) << key;
   }
 }
+
+#ifndef _WIN32
+// Every real font the suite and its benchmarks use, where installed, and
+// the WOFF2 file of the test data: the reader gives FreeType's face count,
+// glyph count and covered codes, face by face.
+TEST(RealFont, EveryFaceReadsAsFreeTypeReadsIt) {
+  std::vector<std::filesystem::path> fonts{std::filesystem::path(KORVASTO_TEST_DATA) /
+                                           "tiny.woff2"};
+  for (const auto* folder : {"/usr/share/fonts/truetype", "/usr/share/fonts/opentype"}) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, ec)) {
+      const auto extension = entry.path().extension();
+      if (entry.is_regular_file() &&
+          (extension == ".ttf" || extension == ".otf" || extension == ".ttc")) {
+        fonts.push_back(entry.path());
+      }
+    }
+  }
+  const auto library = testing::open_freetype();
+  ASSERT_TRUE(library);
+  for (const auto& path : fonts) {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+    const auto counted = testing::open_face(library.get(), bytes.data(), bytes.size(), -1);
+    ASSERT_TRUE(counted) << path;
+    const font_file file(path);
+    ASSERT_EQ(file.face_count(), counted->num_faces) << path;
+    for (long i = 0; i < file.face_count(); ++i) {
+      const auto face = testing::open_face(library.get(), bytes.data(), bytes.size(), i);
+      ASSERT_TRUE(face) << path << ", face " << i;
+      const auto font = file.face(i);
+      const auto maxp = font.table("maxp");
+      ASSERT_TRUE(maxp && maxp->size() >= 6) << path;
+      // Real fonts give the same count either way, CFF outlines included.
+      EXPECT_EQ((*maxp)[4] << 8 | (*maxp)[5], face->num_glyphs) << path << ", face " << i;
+      std::vector<bool> codes(last_row_code + 1);
+      font([&](code_run run) {
+        for (auto code = run.first; code <= run.last; ++code) codes[code] = true;
+      });
+      EXPECT_TRUE(codes == testing::unicode_codes(face.get())) << path << ", face " << i;
+    }
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace korvasto

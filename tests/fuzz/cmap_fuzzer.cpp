@@ -4,10 +4,24 @@
 // a finding, reported with the code and the side that has it.
 //
 // The rules of the comparison, where the two differ by design:
-// - Only fonts the reader accepts are compared. A file_error (no font, no
+// - Only sfnt fonts are compared: FreeType also opens Windows FNT, BDF, PCF
+//   and Type 1 fonts, which the reader does not read.
+// - Only fonts both open are compared. The reader reads no table but 'cmap',
+//   'maxp' and 'name', so it opens fonts that FreeType refuses for another
+//   table ('hhea', 'hmtx', 'head', a garbled tag, a broken outline table).
+//   FreeType opens fonts that the reader refuses only for their 'cmap' (no
 //   'cmap', a subtable that cannot be decoded, too many glyph look-ups, no
-//   Unicode map) ends the input: a subtable FreeType refuses is refused by
-//   the reader too, and then nothing is counted.
+//   Unicode map): a subtable FreeType drops fails the reader, and then
+//   nothing is counted.
+// - The glyph count: the reader takes maxp.numGlyphs (every 16-bit glyph
+//   id when the font has no 'maxp'); FreeType the same for TrueType
+//   outlines unless a short 'loca' cuts it, and the CFF or CFF2 table's
+//   count for those outlines (glyph_count_agrees in
+//   tests/support/freetype_oracle.h). The codes are compared where the
+//   counts are equal.
+// - A CFF or CFF2 font without a sound 'head' table: FreeType opens it but
+//   builds no charmap from its 'cmap' at all; the reader, which needs no
+//   'head', counts it. Such a font is not compared.
 // - Both sides take the Unicode maps alone (platform 0; platform 3 with
 //   encoding 0, 1 or 10) and pass over variation sequences (format 14).
 // - Both sides leave out codes past the last block code, codes mapped to
@@ -38,12 +52,11 @@
 #include FT_TRUETYPE_TAGS_H
 
 #include "core/block_range.h"
-#include "core/cmap_records.h"
 #include "core/file_error.h"
-#include "core/freetype_handle.h"
 #include "core/get_char.h"
+#include "core/sfnt/cmap_records.h"
 #include "tests/fuzz/fuzz_check.h"
-#include "tests/fuzz/woff_leak_pause.h"
+#include "tests/support/freetype_oracle.h"
 
 namespace {
 
@@ -69,6 +82,18 @@ std::uint32_t be16(const std::vector<std::uint8_t>& table, std::size_t at) {
   return at + 2 <= table.size() ? (table[at] << 8 | table[at + 1]) : 0;
 }
 
+// True when FreeType built no charmap from the face's 'cmap' because the
+// face, a CFF or CFF2 font, has no 'head' it could load.
+bool cff_without_head(FT_Face face) {
+  FT_ULong length = 0;
+  if (FT_Load_Sfnt_Table(face, TTAG_head, 0, nullptr, &length) == 0) return false;
+  for (FT_Int i = 0; i < face->num_charmaps; ++i) {
+    if (FT_Get_CMap_Format(face->charmaps[i]) >= 0) return false;
+  }
+  return FT_Load_Sfnt_Table(face, TTAG_CFF, 0, nullptr, &length) == 0 ||
+         FT_Load_Sfnt_Table(face, TTAG_CFF2, 0, nullptr, &length) == 0;
+}
+
 // True when a Unicode format 4 subtable of the face's 'cmap' stores segments
 // out of order or overlapping.
 bool has_unsorted_format4(FT_Face face) {
@@ -78,12 +103,7 @@ bool has_unsorted_format4(FT_Face face) {
   if (length == 0 || FT_Load_Sfnt_Table(face, TTAG_cmap, 0, table.data(), &length) != 0) {
     return false;
   }
-  const auto records =
-      korvasto::read_cmap_records([&](std::size_t at, std::span<std::uint8_t> out) {
-        if (at > table.size() || table.size() - at < out.size()) return false;
-        std::copy_n(table.begin() + static_cast<std::ptrdiff_t>(at), out.size(), out.begin());
-        return true;
-      });
+  const auto records = korvasto::read_cmap_records(table);
   for (const auto& record : records) {
     if (!korvasto::holds_unicode(record) || record.format != 4) continue;
     const std::size_t at = record.offset;
@@ -95,31 +115,6 @@ bool has_unsorted_format4(FT_Face face) {
     }
   }
   return false;
-}
-
-// What FreeType's charmaps give, by the rules above.
-codes freetype_codes(FT_Face face) {
-  codes got(last_row_code + 1);
-  for (FT_Int i = 0; i < face->num_charmaps; ++i) {
-    const auto charmap = face->charmaps[i];
-    const auto format = FT_Get_CMap_Format(charmap);
-    if (format < 0 || format == 14) continue;  // Not from 'cmap', or variation sequences.
-    const korvasto::cmap_record record{charmap->platform_id, charmap->encoding_id, 0, {}, {}};
-    if (!korvasto::holds_unicode(record)) continue;
-    FUZZ_CHECK(FT_Set_Charmap(face, charmap) == 0);
-    if (format == 2) {
-      for (char_code code = 0; code <= 0xFFFF; ++code) {
-        if (FT_Get_Char_Index(face, code) != 0) got[code] = true;
-      }
-      continue;
-    }
-    FT_UInt glyph = 0;
-    for (auto code = FT_Get_First_Char(face, &glyph); glyph != 0 && code <= last_row_code;
-         code = FT_Get_Next_Char(face, code, &glyph)) {
-      got[code] = true;
-    }
-  }
-  return got;
 }
 
 void compare(const codes& reader, const codes& freetype, bool freetype_may_lack) {
@@ -141,25 +136,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     file.close();
     FUZZ_CHECK(!file.fail());
   }
-  const korvasto::fuzz::woff_leak_pause pause(korvasto::fuzz::is_woff(data, size));
+  const auto library = korvasto::testing::open_freetype();
+  FUZZ_CHECK(library != nullptr);
+  const auto face = korvasto::testing::open_face(library.get(), data, size, 0);
   codes reader(last_row_code + 1);
+  std::uint32_t glyphs = 0x10000;
   try {
     const auto font = korvasto::font_import(space.font);
     font([&](korvasto::code_run run) {
       FUZZ_CHECK(run.first <= run.last && run.last <= last_row_code);
       for (auto code = run.first; code <= run.last; ++code) reader[code] = true;
     });
-  } catch (const korvasto::file_error&) {
+    if (const auto maxp = font.table("maxp"); maxp && maxp->size() >= 6) {
+      glyphs = (*maxp)[4] << 8 | (*maxp)[5];
+    }
+  } catch (const korvasto::file_error& error) {
+    // FreeType may open what the reader refuses only for its 'cmap'.
+    if (face) FUZZ_CHECK(error.reason().find("'cmap'") != std::string::npos);
     return 0;
   }
-
-  FT_Library library = nullptr;
-  FUZZ_CHECK(FT_Init_FreeType(&library) == 0);
-  const korvasto::freetype_library library_owner(library);
-  FT_Face face = nullptr;
-  // The reader opened the same bytes, so FreeType must too.
-  FUZZ_CHECK(FT_New_Memory_Face(library, data, static_cast<FT_Long>(size), 0, &face) == 0);
-  const korvasto::freetype_face face_owner(face);
-  compare(reader, freetype_codes(face), has_unsorted_format4(face));
+  if (!face) return 0;
+  FUZZ_CHECK(korvasto::testing::glyph_count_agrees(face.get(), glyphs));
+  if (static_cast<long>(glyphs) != face->num_glyphs) return 0;
+  if (cff_without_head(face.get())) return 0;
+  const auto freetype = korvasto::testing::unicode_codes(face.get());
+  FUZZ_CHECK(!freetype.empty());
+  compare(reader, freetype, has_unsorted_format4(face.get()));
   return 0;
 }

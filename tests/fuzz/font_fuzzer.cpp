@@ -1,8 +1,18 @@
 // Fuzzes the font reader and the counter together: the bytes are a font file,
-// read by font_import and counted by count_char over small fixed lists. A
+// read by font_import and counted by count_char over small fixed lists, its
+// empty glyphs found by find_empty_chars (the 'loca', CFF and CFF2 readers). A
 // file_error is the right answer to a bad font; any other exception, a crash,
 // a sanitizer report or a count that disagrees with the codes read is a
-// finding.
+// finding. So is a face count or a glyph count other than FreeType's, for a
+// file FreeType opens, except where the two differ by design:
+// - FreeType takes a collection to hold at least 32 bytes a member, the
+//   reader 4 (each member's offset; members may share their tables): only
+//   where FreeType gives a count is it compared.
+// - The reader takes the glyph count from 'maxp'; FreeType cuts it to a
+//   short 'loca', and takes CFF outlines' from their table
+//   (glyph_count_agrees in tests/support/freetype_oracle.h).
+// - The reader opens a file FreeType opens as an sfnt font unless it
+//   refuses it for its 'cmap', since it reads no other table it needs.
 #include <unistd.h>
 
 #include <array>
@@ -11,16 +21,18 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "core/count_char.h"
+#include "core/empty_glyphs.h"
 #include "core/file_error.h"
 #include "core/get_char.h"
 #include "core/utf8.h"
 #include "tests/fuzz/fuzz_check.h"
-#include "tests/fuzz/woff_leak_pause.h"
+#include "tests/support/freetype_oracle.h"
 
 namespace {
 
@@ -41,7 +53,7 @@ void write_bytes(const fs::path& path, const std::uint8_t* data, std::size_t siz
 }
 
 // A private directory (one per process: libFuzzer may run several) with the
-// nine lists, removed at exit.
+// lists, removed at exit.
 struct workspace {
   fs::path dir;
   fs::path font;
@@ -52,8 +64,7 @@ struct workspace {
     fs::create_directories(dir);
     font = dir / "font.ttf";
     std::size_t skipped = 0;
-    for (const auto& [key, size] : korvasto::cjk_count) {
-      if (key == "gb18030") continue;
+    for (const auto key : korvasto::list_keys) {
       std::string text = "ab\n\n";  // Entries that are not one character count nothing.
       for (std::size_t i = 0; i < list_codes.size(); ++i) {
         if (i != skipped) text += korvasto::utf8_encode(list_codes[i]) + "\n";
@@ -112,6 +123,28 @@ void read_and_count(const korvasto::font_char_list& font, const fs::path& lists)
   });
   // The second reading goes through the file again and must agree.
   check_counts(korvasto::count_char(font, lists), codes);
+  // A character mapped to an empty glyph is one the count covers, each once.
+  const auto empty = korvasto::find_empty_chars(font, true);
+  for (std::size_t i = 0; i < empty.codes.size(); ++i) {
+    FUZZ_CHECK(empty.codes[i] <= korvasto::last_row_code && codes[empty.codes[i]]);
+    FUZZ_CHECK(i == 0 || empty.codes[i - 1] < empty.codes[i]);
+  }
+  FUZZ_CHECK(empty.not_checked.empty() || empty.codes.empty());
+}
+
+// The reader's face count and glyph count against FreeType's.
+void compare_with_freetype(const std::uint8_t* data, std::size_t size,
+                           const korvasto::font_char_list& font) {
+  const auto library = korvasto::testing::open_freetype();
+  FUZZ_CHECK(library != nullptr);
+  if (const auto counted = korvasto::testing::open_face(library.get(), data, size, -1); counted) {
+    FUZZ_CHECK(font.face_count() == counted->num_faces);
+  }
+  const auto face = korvasto::testing::open_face(library.get(), data, size, 0);
+  if (!face) return;
+  const auto maxp = font.table("maxp");
+  const long glyphs = maxp && maxp->size() >= 6 ? (*maxp)[4] << 8 | (*maxp)[5] : 0x10000;
+  FUZZ_CHECK(korvasto::testing::glyph_count_agrees(face.get(), glyphs));
 }
 
 }  // namespace
@@ -119,14 +152,22 @@ void read_and_count(const korvasto::font_char_list& font, const fs::path& lists)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const auto& space = shared_workspace();
   write_bytes(space.font, data, size);
+  std::optional<korvasto::font_char_list> font;
   try {
-    const auto font = [&] {
-      const korvasto::fuzz::woff_leak_pause pause(korvasto::fuzz::is_woff(data, size));
-      return korvasto::font_import(space.font);
-    }();
-    const long faces = font.face_count();
+    font = korvasto::font_import(space.font);
+  } catch (const korvasto::file_error& error) {
+    FUZZ_CHECK(error.file() == korvasto::path_text(space.font));
+    if (error.reason().find("'cmap'") == std::string::npos) {
+      const auto library = korvasto::testing::open_freetype();
+      FUZZ_CHECK(!korvasto::testing::open_face(library.get(), data, size, 0));
+    }
+    return 0;
+  }
+  compare_with_freetype(data, size, *font);
+  try {
+    const long faces = font->face_count();
     FUZZ_CHECK(faces >= 1);
-    read_and_count(font, space.dir);
+    read_and_count(*font, space.dir);
     // A second member of a collection goes through the face-index path.
     if (faces > 1) read_and_count(korvasto::font_import_face(space.font, 1), space.dir);
   } catch (const korvasto::file_error& error) {

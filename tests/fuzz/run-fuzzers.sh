@@ -1,5 +1,5 @@
 #!/bin/sh
-# Builds the three fuzz targets with clang's libFuzzer under AddressSanitizer and
+# Builds the four fuzz targets with clang's libFuzzer under AddressSanitizer and
 # UndefinedBehaviorSanitizer, then runs each for SECONDS, starting from the
 # committed corpus. Fails on any finding; the finding's input is left in
 # $KORVASTO_FUZZ_OUT (default build-fuzz/findings) for the corpus.
@@ -7,7 +7,8 @@
 #   tests/fuzz/run-fuzzers.sh SECONDS [JOBS]
 #
 # JOBS > 1 runs that many fuzzing processes per target (libFuzzer -fork).
-# KORVASTO_FUZZ_ARGS adds libFuzzer flags, e.g. -dict=... or -seed=1.
+# KORVASTO_FUZZ_ARGS adds libFuzzer flags, e.g. -dict=... or -seed=1;
+# KORVASTO_FUZZ_TARGETS picks targets (default: list font cmap text).
 set -eu
 
 seconds=${1:?usage: run-fuzzers.sh SECONDS [JOBS]}
@@ -22,10 +23,10 @@ compiler=${KORVASTO_FUZZ_CXX:-$(command -v clang++ || command -v clang++-14)}
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER="$compiler" -DKORVASTO_FUZZ=ON -DKORVASTO_SANITIZE=ON \
   -DKORVASTO_WINDOWS=OFF -DKORVASTO_BENCHMARKS=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target list_fuzzer font_fuzzer cmap_fuzzer >/dev/null
+cmake --build "$build" -j "$(nproc)" --target list_fuzzer font_fuzzer cmap_fuzzer text_fuzzer >/dev/null
 
 status=0
-for target in list font cmap; do
+for target in ${KORVASTO_FUZZ_TARGETS:-list font cmap text}; do
   # New inputs go to a scratch corpus, so the committed one only grows by hand.
   work="$build/corpus/$target"
   mkdir -p "$work" "$out/$target"

@@ -72,7 +72,7 @@ window_profile zh_profile() {
   p.refused_names = {"A.ttc", "A.woff", "A.ttf.bak", ""};
 
   p.menu_entry = "缺字…";
-  p.missing_title = "%1 — 缺字 (%2)";
+  p.missing_title = "%1 — %2 — 缺字 (%3)";
   p.missing_summary = "缺 %1 字，共 %2 字";
   p.nothing_missing = "无缺字";
   p.copy = "复制";
@@ -122,7 +122,7 @@ window_profile en_profile() {
   p.refused_names = {"A.ttc", "A.woff2", ""};
 
   p.menu_entry = "Missing characters…";
-  p.missing_title = "%1 — missing (%2)";
+  p.missing_title = "%1 — %2 — missing (%3)";
   p.missing_summary = "%1 of %2 missing";
   p.nothing_missing = "Nothing missing";
   p.copy = "Copy";

@@ -55,7 +55,7 @@ struct window_profile {
 
   // The missing-characters window and the way to it.
   QString menu_entry;
-  QString missing_title;    // %1 the row's name, %2 the number missing
+  QString missing_title;    // %1 the row's name, %2 the face's, %3 the number missing
   QString missing_summary;  // %1 the number missing, %2 the number that can count
   QString nothing_missing;
   QString copy;

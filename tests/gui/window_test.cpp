@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QListView>
@@ -44,7 +45,8 @@ using counts = std::map<std::string, std::size_t>;  // a key not listed counts 0
 // set of font A gets a count of its own and a count shown in another set's row
 // is caught.
 void write_lists(const std::filesystem::path& dir) {
-  const char* const characters[] = {"一", "丁", "七", "万", "丈", "三", "上", "下", "不"};
+  const char* const characters[] = {"一", "丁", "七", "万", "丈", "三",
+                                    "上", "下", "不", "与", "丐"};
   static_assert(std::size(characters) == list_keys.size());
   std::map<std::string, std::string> lists;
   std::string text;
@@ -55,14 +57,16 @@ void write_lists(const std::filesystem::path& dir) {
   korvasto::testing::write_lists(dir, "", lists);
 }
 
-// The nine list characters, two Kangxi radicals, one character each of
-// Extensions A, B and H, and a Latin letter that lies in no block.
+// The eleven list characters, two Kangxi radicals, one character each of
+// Extensions A, B and H, an ideographic comma (CJK Symbols and Punctuation)
+// and a Latin letter that lies in no block.
 bytes font_a() {
   return font_with_cmap({
       {3, 1,
        format4({{0x41, 1},
                 {0x2F00, 2},
                 {0x2F01, 3},
+                {0x3001, 18},
                 {0x3400, 4},
                 {0x4E00, 5},
                 {0x4E01, 6},
@@ -72,17 +76,34 @@ bytes font_a() {
                 {0x4E09, 10},
                 {0x4E0A, 11},
                 {0x4E0B, 12},
-                {0x4E0D, 13}})},
+                {0x4E0D, 13},
+                {0x4E0E, 16},
+                {0x4E10, 17}})},
       {3, 10, format12({{0x20000, 0x20000, 14}, {0x31350, 0x31350, 15}})},
   });
 }
 const counts font_a_counts{
-    {"gb2312", 1},          {"gb12345", 2},         {"gbk", 3},
-    {"gb18030", 10},        {"tongyong-guifan", 4}, {"3500changyong", 5},
-    {"4808changyong", 6},   {"6341cichangyong", 7}, {"big5", 8},
-    {"hkscs", 9},           {"kangxi", 2},          {"basic", 9},
-    {"ext-a", 1},           {"ext-b", 1},           {"gb18030-2022-1", 10},
-    {"gb18030-2022-2", 10}, {"gb18030-2022-3", 11}, {"ext-h", 1},
+    {"gb2312", 1},
+    {"gb12345", 2},
+    {"gbk", 3},
+    {"gb18030", 12},
+    {"tongyong-guifan", 4},
+    {"3500changyong", 5},
+    {"4808changyong", 6},
+    {"6341cichangyong", 7},
+    {"big5", 8},
+    {"hkscs", 9},
+    {"kangxi", 2},
+    {"basic", 11},
+    {"ext-a", 1},
+    {"ext-b", 1},
+    {"gb18030-2022-1", 12},
+    {"gb18030-2022-2", 12},
+    {"gb18030-2022-3", 13},
+    {"ext-h", 1},
+    {"tongyong-guifan-2", 10},
+    {"tongyong-guifan-3", 11},
+    {"cjk-symbols", 1},
 };
 
 // The first list character, which every list holds, and characters no list holds.
@@ -90,12 +111,24 @@ bytes font_b() {
   return font_with_cmap({{3, 1, format4({{0x3400, 1}, {0x3401, 2}, {0x4E00, 3}, {0xF900, 4}})}});
 }
 const counts font_b_counts{
-    {"gb2312", 1},         {"gb12345", 1},         {"gbk", 1},
-    {"gb18030", 3},        {"tongyong-guifan", 1}, {"3500changyong", 1},
-    {"4808changyong", 1},  {"6341cichangyong", 1}, {"big5", 1},
-    {"hkscs", 1},          {"basic", 1},           {"ext-a", 2},
-    {"compat", 1},         {"gb18030-2022-1", 3},  {"gb18030-2022-2", 3},
+    {"gb2312", 1},
+    {"gb12345", 1},
+    {"gbk", 1},
+    {"gb18030", 3},
+    {"tongyong-guifan", 1},
+    {"3500changyong", 1},
+    {"4808changyong", 1},
+    {"6341cichangyong", 1},
+    {"big5", 1},
+    {"hkscs", 1},
+    {"basic", 1},
+    {"ext-a", 2},
+    {"compat", 1},
+    {"gb18030-2022-1", 3},
+    {"gb18030-2022-2", 3},
     {"gb18030-2022-3", 3},
+    {"tongyong-guifan-2", 1},
+    {"tongyong-guifan-3", 1},
 };
 
 }  // namespace
@@ -398,8 +431,9 @@ class window_test : public QObject {
     missing_window* window = open_missing(key.toStdString());
     QVERIFY(window);
     QVERIFY(window->isWindow() && !window->isModal());
-    QCOMPARE(window->windowTitle(),
-             p_.missing_title.arg(p_.row_names.at(key.toStdString()), QString::number(missing)));
+    // A font that names no face is named by its file.
+    QCOMPARE(window->windowTitle(), p_.missing_title.arg(p_.row_names.at(key.toStdString()), font,
+                                                         QString::number(missing)));
     const QStringList texts = texts_in(window);
     QVERIFY2(texts.contains(p_.missing_summary.arg(missing).arg(countable)),
              qPrintable(texts.join('|')));
@@ -453,7 +487,8 @@ class window_test : public QObject {
     };
     button(window, p_.save)->click();
     QCOMPARE(asked.size(), std::size_t{1});
-    QVERIFY(asked[0].directory.endsWith(key + "-missing.txt"));
+    QVERIFY2(asked[0].directory.endsWith("/B.ttf-" + key + "-missing.txt"),
+             qPrintable(asked[0].directory));
     QCOMPARE(warned_, QStringList{});
 
     const auto cli =
@@ -462,6 +497,47 @@ class window_test : public QObject {
     QCOMPARE(cli.exit_code, 0);
     QVERIFY(!cli.out.empty());
     QVERIFY(read_text(to_path(saved)) == cli.out);
+  }
+
+  // The face's name titles the window and names the file Save… offers, with
+  // nothing in it that could reorder the title or make a file name that some
+  // system refuses.
+  void missing_names_the_face_data() {
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("title_face");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("plain") << "Noto Serif CJK SC"
+                           << "Noto Serif CJK SC Bold"
+                           << "Noto-Serif-CJK-SC-Bold-gbk-missing.txt";
+    QTest::newRow("controls") << QString::fromUtf8("A\u202E\tB/C:D")
+                              << QString::fromUtf8("A\uFFFD\uFFFDB/C:D Bold")
+                              << "A__B_C_D-Bold-gbk-missing.txt";
+    QTest::newRow("leading dots") << "..  .x"
+                                  << "..  .x Bold"
+                                  << "x-Bold-gbk-missing.txt";
+  }
+  void missing_names_the_face() {
+    QFETCH(QString, family);
+    QFETCH(QString, title_face);
+    QFETCH(QString, file);
+    const QString path = font_path("named.ttf");
+    write_file(to_path(path),
+               font_with({{"cmap", cmap_table({{3, 1, format4({{0x4E00, 1}})}})},
+                          {"name", name_table({{3, 1, 0x0409, 1, family.toStdU16String()},
+                                               {3, 1, 0x0409, 2, u"Bold"}})}}));
+    open(path);
+    missing_window* window = open_missing("gbk");
+    QVERIFY(window);
+    QCOMPARE(window->windowTitle(),
+             p_.missing_title.arg(p_.row_names.at("gbk"), title_face, QString::number(2)));
+    std::vector<file_request> asked;
+    window->seams().choose_save_file = [&](const file_request& request) {
+      asked.push_back(request);
+      return QString();
+    };
+    button(window, p_.save)->click();
+    QCOMPARE(asked.size(), std::size_t{1});
+    QCOMPARE(QFileInfo(asked[0].directory).fileName(), file);
   }
 
   void failed_save_is_reported() {

@@ -393,6 +393,31 @@ const std::vector<bad_input> bad_inputs{
      "pair.ttc, face 0",
      {},
      "cannot be read as a font: "},
+    {"CollectionOfNoFace",
+     // A file that yields no face is an error, never a run that prints nothing.
+     [](const fs::path& dir) {
+       auto none = testing::collection({plain_font()});
+       put32(none, 8, 0);
+       testing::write_file(dir / "none.ttc", none);
+       return std::optional<std::string>("none.ttc");
+     },
+     "",
+     {},
+     "the collection holds no face\n"},
+    {"FontOfOnlyCmapAndHead",
+     // Only the tables read can fail a font: without 'hhea', 'hmtx' and
+     // outlines it is counted, and without 'maxp' every glyph id counts.
+     [](const fs::path& dir) {
+       const auto cmap = testing::cmap_table(
+           {{3, 1, testing::format4({{0x4E00, 1}, {0x4E2D, 2}, {0x56FD, 3000}})}});
+       return write_font(dir, testing::font_with({{"cmap", cmap},
+                                                  {"hhea", {}},
+                                                  {"hmtx", {}},
+                                                  {"maxp", {}},
+                                                  {"loca", {}},
+                                                  {"glyf", {}}}));
+     },
+     "", block_counts({0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 2)},
     {"FifoAsFont",
      [](const fs::path& dir) { return make_fifo(dir / "fifo.ttf"); },
      "fifo.ttf",
@@ -596,14 +621,30 @@ const std::vector<bad_input> bad_inputs{
      },
      "", block_counts({0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 1)},
     {"WoffUnpackingToFarMoreThanItsSize",
-     // 128 MiB of zeros deflate to about 128 KB; FreeType would hold all of it.
+     // 128 MiB of zeros deflate to about 128 KB, in a table that is never
+     // unpacked: only the tables read are.
      [](const fs::path& dir) {
        testing::write_file(dir / "font.woff",
                            woff_with_zeros(plain_font(), std::size_t{128} << 20));
        return std::optional<std::string>("font.woff");
      },
+     "", block_counts({0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 2)},
+    {"WoffCmapUnpackingPastTheCap",
+     [](const fs::path& dir) {
+       auto font = woff_with_zeros(plain_font(), 4096);
+       for (std::size_t i = 0; i < font.at(13); ++i) {
+         const std::size_t record = 44 + 20 * i;
+         if (std::equal(font.begin() + record, font.begin() + record + 4, "cmap")) {
+           put32(font, record + 12, 200u << 20);
+         }
+       }
+       testing::write_file(dir / "font.woff", font);
+       return std::optional<std::string>("font.woff");
+     },
      "",
-     {}},
+     {},
+     "reading it needs more memory than the 128 MiB a font may take (its 'cmap' table is "
+     "209715200 bytes)"},
     {"WoffUnpackingToLittleMore",
      [](const fs::path& dir) {
        testing::write_file(dir / "font.woff", woff_with_zeros(plain_font(), 1 << 20));
@@ -625,17 +666,17 @@ const std::vector<bad_input> bad_inputs{
      },
      "", block_counts({0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 2)},
     {"Woff2ClaimingToUnpackPastTheCap",
+     // Its header's totalSfntSize says 2 GiB; the tables it holds are sound.
      [](const fs::path& dir) {
        auto font = woff2_with_zeros(plain_font(), 4096);
        put32(font, 16, 0x7FFFFFFCu);
        testing::write_file(dir / "font.woff2", font);
        return std::optional<std::string>("font.woff2");
      },
-     "",
-     {},
-     "the WOFF2 file unpacks to 2147483644 bytes, more than the 128 MiB a font may unpack to"},
+     "", block_counts({0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 2)},
     {"Woff2TablesUnpackingPastTheCap",
-     // Its table directory gives 'zzzz' 200 MiB; the stream holds 2 MiB.
+     // Its table directory gives 'zzzz' 200 MiB; the stream holds 2 MiB. The
+     // stream is unpacked only as far as the tables read, which come before.
      [](const fs::path& dir) {
        auto font = woff2_with_zeros(plain_font(), 1 << 21);
        const auto tag = std::search(font.begin(), font.end(), "zzzz", "zzzz" + 4);
@@ -648,9 +689,7 @@ const std::vector<bad_input> bad_inputs{
        testing::write_file(dir / "font.woff2", font);
        return std::optional<std::string>("font.woff2");
      },
-     "",
-     {},
-     "the WOFF2 file of 2097"},
+     "", block_counts({0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 2)},
     {"Woff2FileLargerThanAnyPackedFont",
      // Read whole to be unpacked, so its size is capped; this one is a hole.
      [](const fs::path& dir) -> std::optional<std::string> {
@@ -717,8 +756,7 @@ const std::vector<bad_input> bad_inputs{
      {}},
     {"WoffThatIsAHole",
      // 128 MiB on paper and a few KB on disk, claiming to unpack to 2 GiB less
-     // 4 bytes (FreeType refuses 2 GiB itself):
-     // within the bound on packing, but FreeType would allocate and zero it.
+     // 4 bytes, all of it in a table that is never read.
      [](const fs::path& dir) -> std::optional<std::string> {
        // The last table, 'zzzz', grows to fill the claim; its packed bytes
        // run to the end of the file, all of them in the hole.
@@ -735,11 +773,9 @@ const std::vector<bad_input> bad_inputs{
        if (ec) return std::nullopt;
        return "hole.woff";
      },
-     "",
-     {},
-     "reading it needs more memory than the 128 MiB a font may take"},
+     "", block_counts({0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 2)},
     {"SparseFontWithAGigabyteCmap",
-     // FreeType loads a 'cmap' whole; this one is a gigabyte of nothing.
+     // A table read is capped; this 'cmap' is a gigabyte of nothing.
      [](const fs::path& dir) -> std::optional<std::string> {
        auto font = with_cmap_last(plain_font());
        const auto [at, length] = find_table(font, "cmap");

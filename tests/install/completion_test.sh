@@ -32,12 +32,15 @@ check() { # check WHAT EXPECTED ACTUAL
 
 check "options after --k" "--keep-going" "$(complete_words --k)"
 options=$(complete_words --)
-for option in --family --installed --missing --json --csv --lists --index --help --version; do
+for option in --family --installed --missing --json --csv --lists --index --help --version \
+  --chars --has --rank --diff --code-points; do
   grep -qx -- "$option" <<<"$options" || { echo "FAIL: $option is not offered"; status=1; }
 done
 check "keys after --missing" $'ext-a\next-b\next-c\next-d\next-e\next-f\next-g\next-h\next-i\next-j' \
   "$(complete_words --missing ext)"
 check "a set key" "gb2312" "$(complete_words --json --missing gb23)"
+check "the own row's key after --rank" "chars" "$(complete_words --has x --rank ch)"
+check "any file after --chars" "$work/notes.txt" "$(complete_words --chars "$work/no")"
 check "families" $'Noto Sans CJK SC\nNoto Sans CJK SC Regular' "$(complete_words --family Noto)"
 check "a quoted family" "Droid Sans Fallback" "$(complete_words --family '"Dro')"
 cd "$work" || exit 1

@@ -2,10 +2,13 @@
 # Installs the build into a temporary DESTDIR, checks what went where, and
 # runs the installed korvasto-cli from an unrelated folder without --lists:
 # its counts must be those of the built one reading the source tree's lists.
-#   installed_tree_test.sh CMAKE BUILD SOURCE BUILT_CLI PREFIX BINDIR LISTSDIR DATADIR DOCDIR PROGRAM...
+# The windows' launchers on the PATH start them in the lists' folder.
+#   installed_tree_test.sh CMAKE BUILD SOURCE BUILT_CLI PREFIX BINDIR LISTSDIR DATADIR DOCDIR
+#                          WINDOWSDIR PROGRAM...
 set -euo pipefail
 cmake=$1 build=$2 source=$3 built_cli=$4 prefix=$5 bindir=$6 listdir=$7 datadir=$8 docdir=$9
-shift 9
+windowsdir=${10}
+shift 10
 font=/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf
 [ -f "$font" ] || {
   echo "SKIP: $font is missing (fonts-droid-fallback)"
@@ -54,6 +57,31 @@ check_entries() {
 }
 check_entries "$root" "$prefix"
 
+# check_launchers ROOT: the windows of the install in ROOT, started from a
+# terminal in an unrelated folder, directly or through a link to the
+# launcher, run in its lists' folder with the arguments given; in a folder
+# holding lists of its own, they run there. Each installed window is
+# swapped for a program that says where it runs.
+check_launchers() {
+  local window lists
+  lists=$(cd "$1/$listdir" && pwd -P)
+  mkdir -p "$tmp/terminal" "$tmp/own-lists" "$tmp/links"
+  : >"$tmp/own-lists/gb2312-han.txt"
+  for window in korvasto-zh korvasto-en; do
+    [[ "$programs" == *" $window "* ]] || continue
+    [ -x "$1/$windowsdir/$window" ] || fail "$windowsdir/$window is not installed"
+    # shellcheck disable=SC2016  # expanded by the stand-in, not here
+    printf '#!/bin/sh\necho "$(pwd -P) $*"\n' >"$1/$windowsdir/$window"
+    ln -sf "$1/$bindir/$window" "$tmp/links/$window"
+    [ "$(cd "$tmp/terminal" && "$1/$bindir/$window" -a "b c")" = "$lists -a b c" ] ||
+      fail "$window from a terminal: $(cd "$tmp/terminal" && "$1/$bindir/$window" -a "b c")"
+    [ "$(cd "$tmp/terminal" && "$tmp/links/$window")" = "$lists " ] ||
+      fail "$window through a link: $(cd "$tmp/terminal" && "$tmp/links/$window")"
+    [ "$(cd "$tmp/own-lists" && "$1/$bindir/$window")" = "$(cd "$tmp/own-lists" && pwd -P) " ] ||
+      fail "$window in a folder with lists: $(cd "$tmp/own-lists" && "$1/$bindir/$window")"
+  done
+}
+
 # A prefix given when installing rather than when configuring, relative to
 # the folder the install runs in.
 moved=$tmp/moved
@@ -62,6 +90,8 @@ moved=$tmp/moved
   fail "cmake --install --prefix"
 }
 check_entries "$moved" "$moved"
+check_launchers "$moved"
+check_launchers "$root"
 
 mkdir "$tmp/elsewhere"
 cd "$tmp/elsewhere"

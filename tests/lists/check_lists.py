@@ -35,6 +35,8 @@ SIZES = {
     "6341cichangyong": 6343,
     "big5": 13062,
     "hkscs": 4579,
+    "tongyong-guifan-2": 3000,
+    "tongyong-guifan-3": 1605,
 }
 
 
@@ -100,6 +102,8 @@ FIXTURE = [
     ("Unihan_OtherMappings.txt", "U+4E00\tkTGH\t2013:3500\n"),
     ("Unihan_OtherMappings.txt", "U+4E01\tkTGH\t2013:3501\n"),
     ("Unihan_OtherMappings.txt", "U+4E03\tkTGH\t2013:8000 2013:12\n"),
+    ("Unihan_OtherMappings.txt", "U+4E09\tkTGH\t2013:6500\n"),  # the levels' bounds
+    ("Unihan_OtherMappings.txt", "U+4E0A\tkTGH\t2013:6501\n"),
     ("Unihan_OtherMappings.txt", "U+4E00\tkBigFive\tA440\n"),
     ("Unihan_OtherMappings.txt", "U+4E01\tkBigFive\tC67E\n"),
     ("Unihan_OtherMappings.txt", "U+4E03\tkBigFive\tC6A1\n"),
@@ -112,12 +116,14 @@ FIXTURE = [
 FIXTURE_LISTS = {
     "gb2312": "\u4e00",
     "gb12345": "\u4e00",
-    "tongyong-guifan": "\u4e00\u4e01\u4e03",
+    "tongyong-guifan": "\u4e00\u4e01\u4e03\u4e09\u4e0a",
     "3500changyong": "\u4e00\u4e03",
     "4808changyong": "".join(chr(0x5000 + i) for i in range(4808)),
     "6341cichangyong": "\u3400" + "".join(chr(0x7000 + i) for i in range(6342)),
     "big5": "\u4e00\u4e01\u4e03\u4e07\u4e08\U00020000",
     "hkscs": "\U0003134f",
+    "tongyong-guifan-2": "\u4e01\u4e09",
+    "tongyong-guifan-3": "\u4e03\u4e0a",
 }
 
 

@@ -85,9 +85,20 @@ int run(const fs::path& dir, const std::vector<std::string>& args, const fs::pat
   startup.hStdOutput = out.h;
   startup.hStdError = err.h;
   PROCESS_INFORMATION process{};
-  if (!CreateProcessW(program().c_str(), command.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
-                      nullptr, dir.c_str(), &startup, &process)) {
-    throw std::runtime_error("cannot start " + path_text(program()));
+  // Under Wine, with the whole suite running side by side, a start now and
+  // then fails before the program runs at all (2 of 4 whole runs of the
+  // suite, each time one test of 210, "cannot start"): it is tried again a
+  // few times before the test fails.
+  for (int attempt = 1;; ++attempt) {
+    if (CreateProcessW(program().c_str(), command.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
+                       nullptr, dir.c_str(), &startup, &process)) {
+      break;
+    }
+    if (attempt == 5) {
+      throw std::runtime_error("cannot start " + path_text(program()) + ": error " +
+                               std::to_string(GetLastError()));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200 * attempt));
   }
   const handle child(process.hProcess);
   CloseHandle(process.hThread);
@@ -153,6 +164,13 @@ int run(const fs::path& dir, const std::vector<std::string>& args, const fs::pat
 #endif
 
 }  // namespace
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::istringstream in(text);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
 
 std::string read_text(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);

@@ -26,4 +26,7 @@ cli_result run_cli(const std::filesystem::path& dir, const std::vector<std::stri
 // The whole content of a file, or "" when it cannot be read.
 std::string read_text(const std::filesystem::path& path);
 
+// The lines of `text` (of an output), without their line ends.
+std::vector<std::string> lines_of(const std::string& text);
+
 }  // namespace korvasto::testing

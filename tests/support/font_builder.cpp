@@ -265,9 +265,12 @@ bytes font_with(std::vector<table> tables, std::uint16_t glyph_count) {
   all["maxp"] = maxp_table(glyph_count);
   all["hhea"] = hhea_table(glyph_count);
   all["hmtx"] = hmtx_table(glyph_count);
-  // Every glyph empty: a short 'loca' of zeros over a token 'glyf'.
-  all["loca"] = bytes(2 * (glyph_count + 1), 0);
-  all["glyf"] = bytes(4, 0);
+  // A short 'loca' that gives every glyph two bytes of a token 'glyf', so
+  // that no glyph reads as empty; a test of empty glyphs gives its own.
+  bytes loca;
+  for (std::uint32_t g = 0; g <= glyph_count; ++g) put16(loca, g);
+  all["loca"] = std::move(loca);
+  all["glyf"] = bytes(2 * std::size_t{glyph_count}, 0);
   for (auto& t : tables) all[t.tag] = std::move(t.data);  // Sorted by tag, as sfnt wants.
 
   bytes out;
@@ -439,6 +442,11 @@ std::filesystem::path fresh_directory(const std::string& name) {
   std::filesystem::create_directories(dir);
   made.paths.push_back(dir);
   return dir;
+}
+
+bytes named_font(const std::string& family, const std::vector<group>& groups) {
+  return font_with(
+      {{"cmap", cmap_table({{3, 10, format12(groups)}})}, {"name", name_table(family, "Regular")}});
 }
 
 }  // namespace korvasto::testing

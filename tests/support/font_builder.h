@@ -53,12 +53,17 @@ struct table {
 };
 
 // A TrueType font holding `tables` plus head, maxp, hhea, hmtx, loca and glyf for
-// `glyph_count` glyphs (those that `tables` does not give itself).
+// `glyph_count` glyphs (those that `tables` does not give itself). Its 'loca'
+// gives each glyph an outline of two bytes: none is empty.
 bytes font_with(std::vector<table> tables, std::uint16_t glyph_count = 64);
 bytes font_with_cmap(const std::vector<cmap_entry>& entries, std::uint16_t glyph_count = 64);
 
 // A 'name' table naming the family and style (ASCII), for the Windows platform.
 bytes name_table(const std::string& family, const std::string& style);
+
+// A font of family `family` (style Regular) whose one subtable, Windows
+// full repertoire in format 12, maps `groups`.
+bytes named_font(const std::string& family, const std::vector<group>& groups);
 
 struct name_entry {
   std::uint16_t platform;

@@ -1,6 +1,6 @@
 # Cross-compiling for 64-bit Windows with Debian's MinGW-w64 (POSIX threads,
 # which std::thread and Qt need). KORVASTO_WINDOWS_PREFIX, when set, is the
-# folder of the Windows builds of FreeType, brotli, Qt and GoogleTest.
+# folder of the Windows builds of brotli, Qt and GoogleTest.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 

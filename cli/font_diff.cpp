@@ -1,0 +1,269 @@
+#include "cli/font_diff.h"
+
+#include <cstdio>
+#include <optional>
+
+#include "cli/forms/json_text.h"
+#include "cli/forms/report.h"
+#include "cli/other_fonts.h"
+#include "cli/terminal_text.h"
+#include "core/file_error.h"
+#include "core/get_char.h"
+#include "core/global_var.h"
+#include "core/utf8.h"
+
+namespace korvasto::cli {
+namespace {
+
+// A face's counts and every code it maps.
+struct read_face {
+  std::string name;
+  coverage counts;
+  std::optional<own_row> chars;
+  code_bits mapped;
+};
+
+read_face read_one(const font_char_list& face, const character_lists& lists, const own_chars* own) {
+  read_face out;
+  out.name = face.face_name();
+  const code_source kept = [&](const run_sink& sink) {
+    face([&](code_run run) {
+      out.mapped.set(run.first, run.last);
+      sink(run);
+    });
+  };
+  out.counts = count_char(kept, lists);
+  if (own) {
+    // What the face maps of the text, from what it maps.
+    own_marks marks(*own);
+    out.mapped.for_each(0, code_bits::end - 1, [&](char_code code) { marks.add({code, code}); });
+    out.chars = own_row{own->name, marks.count(), own->codes.size()};
+  }
+  return out;
+}
+
+// The codes of `in` that `out_of` lacks, as merged runs.
+std::vector<code_run> runs_only_in(const code_bits& in, const code_bits& out_of) {
+  std::vector<code_run> runs;
+  in.for_each(0, code_bits::end - 1, [&](char_code code) {
+    if (!out_of.test(code)) add_ascending(runs, code);
+  });
+  return runs;
+}
+
+// How many codes of `runs` `in_row` holds.
+template <typename InRow>
+std::size_t count_in(const std::vector<code_run>& runs, InRow in_row) {
+  std::size_t total = 0;
+  for (const auto& run : runs) {
+    for (auto code = run.first;; ++code) {
+      total += in_row(code);
+      if (code == run.last) break;
+    }
+  }
+  return total;
+}
+
+std::vector<row_change> row_changes(const read_face& old_face, const read_face& new_face,
+                                    const std::vector<code_run>& added,
+                                    const std::vector<code_run>& removed,
+                                    const character_lists& lists, const own_chars* own) {
+  std::vector<row_change> rows;
+  const auto add = [&](std::string_view key, std::size_t old_count, std::size_t new_count,
+                       const auto& in_row) {
+    rows.push_back({key, old_count, new_count, count_in(added, in_row), count_in(removed, in_row)});
+  };
+  for (std::size_t s = 0; s < set_row_total; ++s) {
+    const auto key = set_rows[s].key;
+    const auto old_count = old_face.counts.cjk_char_count[s].second;
+    const auto new_count = new_face.counts.cjk_char_count[s].second;
+    if (set_rows[s].rule == set_rule::blocks) {
+      add(key, old_count, new_count, [&](char_code code) {
+        for (const auto& [of, block] : set_block_parts) {
+          const auto& row = block_rows[row_position(block_rows, block)];
+          if (of == key && code >= row.first && code <= row.last) return true;
+        }
+        return false;
+      });
+    } else {
+      const auto codes = lists.codes(s);
+      add(key, old_count, new_count, [&](char_code code) { return codes.test(code); });
+    }
+  }
+  for (std::size_t b = 0; b < block_row_total; ++b) {
+    const auto& row = block_rows[b];
+    add(row.key, old_face.counts.unicode_char_count[b].second,
+        new_face.counts.unicode_char_count[b].second,
+        [&](char_code code) { return code >= row.first && code <= row.last; });
+  }
+  if (own) {
+    code_bits codes;
+    for (const auto code : own->codes) {
+      if (code < code_bits::end) codes.add(code);
+    }
+    add(own_chars_key, old_face.chars->count, new_face.chars->count,
+        [&](char_code code) { return codes.test(code); });
+  }
+  return rows;
+}
+
+face_diff compare(const std::filesystem::path& old_path, long old_index,
+                  const font_char_list& old_face, const std::filesystem::path& new_path,
+                  long new_index, const font_char_list& new_face, const character_lists& lists,
+                  const own_chars* own) {
+  const auto a = read_one(old_face, lists, own);
+  const auto b = read_one(new_face, lists, own);
+  face_diff diff{path_text(old_path),
+                 path_text(new_path),
+                 old_index,
+                 new_index,
+                 a.name,
+                 b.name,
+                 {},
+                 runs_only_in(b.mapped, a.mapped),
+                 runs_only_in(a.mapped, b.mapped)};
+  diff.rows = row_changes(a, b, diff.added, diff.removed, lists, own);
+  return diff;
+}
+
+std::string block_name_of(char_code code) {
+  if (const auto key = block_row_check(code)) {
+    return std::string(block_rows[row_position(block_rows, *key)].name);
+  }
+  return "Outside the counted blocks";
+}
+
+// The runs under a heading for each block they lie in, cut where a block
+// ends.
+void add_runs(std::string& out, const std::vector<code_run>& runs, bool code_points) {
+  std::string group;
+  for (const auto& whole : runs) {
+    for (auto first = whole.first;;) {
+      // The part of the run inside the block of `first`.
+      auto last = first;
+      const auto name = block_name_of(first);
+      while (last < whole.last && block_name_of(last + 1) == name) ++last;
+      if (name != group) {
+        out += "  " + name + "\n";
+        group = name;
+      }
+      if (code_points) {
+        for (auto code = first;; ++code) {
+          out += "    " + code_point_text(code) + "\n";
+          if (code == last) break;
+        }
+      } else {
+        out += "    " + code_point_text(first);
+        if (last > first) out += ".." + code_point_text(last);
+        out += "  ";
+        for (auto code = first;; ++code) {
+          out += terminal_text(utf8_encode(code));
+          if (code == last) break;
+        }
+        out += "\n";
+      }
+      if (last == whole.last) break;
+      first = last + 1;
+    }
+  }
+}
+
+std::size_t code_total(const std::vector<code_run>& runs) {
+  std::size_t total = 0;
+  for (const auto& run : runs) total += run.last - run.first + 1;
+  return total;
+}
+
+std::string face_heading(const std::string& sign, const std::string& file, long index,
+                         const std::string& name) {
+  return sign + " " + terminal_text(file) + ", face " + std::to_string(index) +
+         (name.empty() ? "" : ": " + terminal_text(name)) + "\n";
+}
+
+std::string json_face(const std::string& file, long index, const std::string& name) {
+  return "{\"file\": " + json_string(file) + ", \"index\": " + std::to_string(index) +
+         ", \"name\": " + json_string(name) + "}";
+}
+
+std::string json_runs(const std::vector<code_run>& runs) {
+  std::string out = "[";
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    out += (i ? ", [" : "[") + std::to_string(runs[i].first) + ", " + std::to_string(runs[i].last) +
+           "]";
+  }
+  return out + "]";
+}
+
+// The number of faces of a file, and face 0 opened when there is one.
+long faces_in(const font_file& file) { return file.face_count(); }
+
+}  // namespace
+
+std::string code_point_text(char_code code) {
+  char text[16];
+  std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(code));
+  return text;
+}
+
+std::vector<face_diff> diff_fonts(const options& opts, const character_lists& lists,
+                                  const own_chars* own) {
+  const auto& [old_path, new_path] = *opts.diff;
+  for (const auto& path : {old_path, new_path}) {
+    if (const auto reason = other_font_reason(path)) throw file_error(path, *reason);
+  }
+  const font_file old_file(old_path), new_file(new_path);
+  std::vector<face_diff> out;
+  if (opts.index) {
+    out.push_back(compare(old_path, *opts.index, old_file.face(*opts.index), new_path, *opts.index,
+                          new_file.face(*opts.index), lists, own));
+    return out;
+  }
+  const auto old_faces = faces_in(old_file), new_faces = faces_in(new_file);
+  if (old_faces != new_faces) {
+    throw usage_error("--diff compares face with face, and " + path_text(old_path) + " holds " +
+                      std::to_string(old_faces) + " but " + path_text(new_path) + " " +
+                      std::to_string(new_faces) + "; pick one in both with --index N");
+  }
+  for (long i = 0; i < old_faces; ++i) {
+    out.push_back(
+        compare(old_path, i, old_file.face(i), new_path, i, new_file.face(i), lists, own));
+  }
+  return out;
+}
+
+std::string diff_text(const face_diff& diff, bool code_points) {
+  std::string out = face_heading("---", diff.old_file, diff.old_index, diff.old_name) +
+                    face_heading("+++", diff.new_file, diff.new_index, diff.new_name);
+  bool changed = false;
+  for (const auto& row : diff.rows) {
+    if (row.old_count == row.new_count) continue;
+    changed = true;
+    out += std::string(row.key) + "  " + std::to_string(row.old_count) + " → " +
+           std::to_string(row.new_count) + "  (+" + std::to_string(row.added) + " −" +
+           std::to_string(row.removed) + ")\n";
+  }
+  if (!changed) out += "No row's count changed.\n";
+  out += "Added: " + std::to_string(code_total(diff.added)) + " code points\n";
+  add_runs(out, diff.added, code_points);
+  out += "Removed: " + std::to_string(code_total(diff.removed)) + " code points\n";
+  add_runs(out, diff.removed, code_points);
+  return out;
+}
+
+std::string diff_json(const face_diff& diff) {
+  std::string out = "{\"old\": " + json_face(diff.old_file, diff.old_index, diff.old_name) +
+                    ", \"new\": " + json_face(diff.new_file, diff.new_index, diff.new_name) +
+                    ", \"rows\": [";
+  for (std::size_t i = 0; i < diff.rows.size(); ++i) {
+    const auto& row = diff.rows[i];
+    out += (i ? ", " : "") + std::string("{\"key\": ") + json_string(row.key) +
+           ", \"old\": " + std::to_string(row.old_count) +
+           ", \"new\": " + std::to_string(row.new_count) +
+           ", \"added\": " + std::to_string(row.added) +
+           ", \"removed\": " + std::to_string(row.removed) + "}";
+  }
+  return out + "], \"added\": " + json_runs(diff.added) +
+         ", \"removed\": " + json_runs(diff.removed) + "}\n";
+}
+
+}  // namespace korvasto::cli

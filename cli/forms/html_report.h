@@ -1,0 +1,77 @@
+// The HTML coverage report of korvasto-cli: the counted faces side by side in
+// one page that needs nothing but itself. The page holds what each face maps
+// and what each row's entries are, both as runs of code points, and its
+// script draws the matrix from them and works out a cell's missing
+// characters only when the cell is opened, so that the page grows with the
+// faces' character maps, not with what they lack.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/forms/report.h"
+#include "core/char_code.h"
+
+namespace korvasto::cli {
+
+// One row of the matrix: a set or a block, or a row a run adds after the
+// catalogue's, under the heading of its `group`.
+struct html_row {
+  std::string key;
+  std::string name;      // As korvasto-en and the text output show it.
+  std::string zh_name;   // As korvasto-zh shows it.
+  std::string group;     // The heading the row stands under,
+  std::string group_zh;  // and the heading's Chinese, if any.
+  std::size_t size = 0;
+  // The entries that can count, ascending and disjoint: what --missing KEY
+  // lists for a face that maps nothing.
+  std::vector<code_run> entries;
+};
+
+// The catalogue's rows and the later ones, the sets then the blocks, in the
+// order korvasto-cli prints them, their entries read from `lists`.
+std::vector<html_row> html_rows(const character_lists& lists);
+
+// One face as the report shows it: its counts, row by row in the order of
+// `html_rows` (and its own row's last, when it has one), and every code it
+// maps as ascending, disjoint runs.
+struct html_face {
+  face_result result;
+  std::vector<std::size_t> counts;
+  std::vector<code_run> codes;
+};
+
+// The report's entry for a counted face, its codes read from `face`.
+html_face html_face_of(face_result result, const code_source& face);
+
+// `text` as HTML text or attribute value: & < > " ' as references, control
+// characters and bytes that are not UTF-8 as U+FFFD, so that a name from a
+// font can neither end an element nor break the page's encoding.
+std::string html_text(std::string_view text);
+
+// `text` as a JSON string literal that may stand inside an HTML <script>
+// element: besides JSON's own escapes, < > & and U+2028/U+2029 are written as
+// \u escapes, so no name can close the element or start a comment in it.
+std::string script_string(std::string_view text);
+
+// Runs of codes in the page's compact form: comma-separated, each "G" or
+// "G.R" in base 36, where the run starts G code points after the end of the
+// previous run (after -1 for the first) and holds R more codes after its
+// first. `runs` must be ascending and disjoint.
+std::string runs_text(const std::vector<code_run>& runs);
+
+// The codes of both `a` and `b`, each ascending and disjoint.
+std::vector<code_run> common_runs(const std::vector<code_run>& a, const std::vector<code_run>& b);
+
+// The whole page. A face's number in the page (its cells, its address) is
+// its place in `faces`, from 0, whatever order the reader sorts them in.
+std::string html_report(const std::vector<html_row>& rows, const std::vector<html_face>& faces);
+
+// Writes the page to `file` as replace_report does (cli/report_target.h).
+// Throws output_failure naming `file`.
+void write_html_report(const std::filesystem::path& file, const std::vector<html_row>& rows,
+                       const std::vector<html_face>& faces);
+
+}  // namespace korvasto::cli

@@ -1,0 +1,635 @@
+// The report's matrix and its missing-characters dialog, drawn from a data
+// object: the report's own (the page's #korvasto-data) or one a page hands to
+// korvastoReport.show. Each face's codes and each row's entries are kept as
+// runs of code points; a cell's missing characters are the entries its face
+// does not map, worked out when the cell opens and drawn a slice at a time,
+// so that neither the page nor its opening grows with what the faces lack.
+//
+// The data: {rows: [{key, name, zh, group, groupZh, size, entries}],
+//            faces: [{name, file, fileName, index, faces, counts, codes,
+//                     empty, emptyNote, noOs2, codePages}],
+//            codePages: [{number, script, set}]}
+// with `entries` and `codes` in the runs form below and `counts` row by row;
+// a face's `empty` maps a row's place to its characters mapped to empty
+// glyphs (null: not checked, `emptyNote` says why), and its `codePages`
+// holds for each of the data's [declared, covered, advice] as 1/0 and text.
+// The parts after `codes` are optional.
+(function () {
+  'use strict';
+  var slice = 480;
+  // The faces a band of the printed matrix holds: as many as an A4
+  // landscape page is wide for (the widths are in report.css).
+  var printBand = 9;
+
+  // "G" or "G.R" in base 36, comma-separated: G codes skipped after the
+  // previous run, then R + 1 codes. Read into [first, last] pairs.
+  function decodeRuns(text) {
+    var runs = [];
+    if (!text) return runs;
+    var next = 0;
+    text.split(',').forEach(function (run) {
+      var dot = run.indexOf('.');
+      var first = next + parseInt(dot < 0 ? run : run.slice(0, dot), 36);
+      var last = first + (dot < 0 ? 0 : parseInt(run.slice(dot + 1), 36));
+      runs.push([first, last]);
+      next = last + 1;
+    });
+    return runs;
+  }
+
+  function runsSize(runs) {
+    var size = 0;
+    for (var i = 0; i < runs.length; ++i) size += runs[i][1] - runs[i][0] + 1;
+    return size;
+  }
+
+  // The first run of `runs` that ends at or after `code`.
+  function firstEndingFrom(runs, code) {
+    var low = 0;
+    var high = runs.length;
+    while (low < high) {
+      var middle = (low + high) >> 1;
+      if (runs[middle][1] < code) low = middle + 1; else high = middle;
+    }
+    return low;
+  }
+
+  // How many codes `a` and `b` share: each run of the shorter looks up the
+  // runs of the longer it meets, so a face of a few codes costs a few steps
+  // against a list of thousands.
+  function commonSize(a, b) {
+    if (a.length > b.length) { var t = a; a = b; b = t; }
+    var size = 0;
+    for (var i = 0; i < a.length; ++i) {
+      for (var j = firstEndingFrom(b, a[i][0]); j < b.length && b[j][0] <= a[i][1]; ++j) {
+        size += Math.min(a[i][1], b[j][1]) - Math.max(a[i][0], b[j][0]) + 1;
+      }
+    }
+    return size;
+  }
+
+  // The codes of `entries` that `codes` does not hold, ascending.
+  function missingCodes(entries, codes) {
+    var out = [];
+    for (var i = 0; i < entries.length; ++i) {
+      var code = entries[i][0];
+      var last = entries[i][1];
+      // A run of codes may reach over several runs of entries.
+      var j = firstEndingFrom(codes, code);
+      while (code <= last) {
+        if (j < codes.length && codes[j][0] <= code) {
+          code = codes[j][1] + 1;
+          ++j;
+          continue;
+        }
+        var end = j < codes.length ? Math.min(last, codes[j][0] - 1) : last;
+        for (; code <= end; ++code) out.push(code);
+      }
+    }
+    return out;
+  }
+
+  // As the text output rounds it: one decimal, rounded down.
+  function percentText(have, size) {
+    var permille = size === 0 ? 0 : Math.floor(have * 1000 / size);
+    return Math.floor(permille / 10) + '.' + (permille % 10);
+  }
+
+  function codePoint(code) {
+    var hex = code.toString(16).toUpperCase();
+    while (hex.length < 4) hex = '0' + hex;
+    return 'U+' + hex;
+  }
+
+  function make(tag, className, text) {
+    var element = document.createElement(tag);
+    if (className) element.className = className;
+    if (text !== undefined) element.textContent = text;
+    return element;
+  }
+
+  function faceLabel(face) {
+    var label = face.name || face.file;
+    if (face.faces > 1) label += ' (face ' + face.index + ')';
+    return label;
+  }
+
+  // A name a file system takes on every system: no separators, no
+  // characters Windows refuses, no control characters, no blanks.
+  function fileNamePart(text) {
+    return text.replace(/[\u0000-\u001f\u007f\\/:*?"<>|]/g, '_').replace(/\s+/g, '-')
+      .replace(/^[.-]+/, '').slice(0, 100) || 'face';
+  }
+
+  function Report(root, data) {
+    var self = this;
+    this.data = data;
+    this.rows = data.rows.map(function (row) {
+      var entries = decodeRuns(row.entries);
+      return { row: row, entries: entries, size: runsSize(entries) };
+    });
+    this.faces = data.faces.map(function (face) { return decodeRuns(face.codes); });
+    // Missing of each cell, and the most any face has of each row.
+    this.missing = this.faces.map(function (codes) {
+      return self.rows.map(function (r) { return r.size - commonSize(r.entries, codes); });
+    });
+    this.best = this.rows.map(function (r, ri) {
+      var most = 0;
+      var allEqual = true;
+      data.faces.forEach(function (face) {
+        most = Math.max(most, face.counts[ri]);
+        allEqual = allEqual && face.counts[ri] === data.faces[0].counts[ri];
+      });
+      return allEqual ? -1 : most;
+    });
+    this.empty = data.faces.map(function (face) {
+      return face.counts.every(function (count) { return count === 0; });
+    });
+    this.sortRow = -1;
+    this.hideEmpty = false;
+    this.shown = { codes: [], drawn: 0, face: -1, row: -1 };
+    root.textContent = '';
+    this.build(root);
+    this.draw();
+  }
+
+  Report.prototype.build = function (root) {
+    var self = this;
+    var controls = make('div', 'controls');
+    this.sortStatus = make('span', 'sort-status');
+    this.sortStatus.id = 'sort-status';
+    this.sortStatus.setAttribute('role', 'status');
+    var emptyCount = this.empty.filter(Boolean).length;
+    var label = make('label', 'hide-empty');
+    this.hideBox = make('input');
+    this.hideBox.type = 'checkbox';
+    this.hideBox.id = 'hide-empty';
+    this.hideBox.disabled = emptyCount === 0;
+    label.appendChild(this.hideBox);
+    label.appendChild(document.createTextNode(
+      ' Hide the faces that count nothing (' + emptyCount + ')'));
+    controls.appendChild(this.sortStatus);
+    controls.appendChild(label);
+    this.notice = make('p', 'notice');
+    this.notice.id = 'notice';
+    this.notice.setAttribute('role', 'alert');
+    this.notice.hidden = true;
+    this.bands = make('div', 'print-bands');
+    this.bands.id = 'print-bands';
+    this.scroll = make('div', 'matrix-scroll');
+    root.appendChild(controls);
+    root.appendChild(this.notice);
+    root.appendChild(this.bands);
+    root.appendChild(this.scroll);
+    this.buildDialog(root);
+
+    this.hideBox.addEventListener('change', function () {
+      self.hideEmpty = self.hideBox.checked;
+      self.draw();
+    });
+    this.scroll.addEventListener('click', function (event) {
+      var sort = event.target.closest('button.sort');
+      if (sort) { self.sortBy(Number(sort.getAttribute('data-row'))); return; }
+      var cell = event.target.closest('td.cell');
+      if (cell) self.openCell(cell);
+    });
+    this.scroll.addEventListener('keydown', function (event) {
+      if (event.key !== 'Enter' && event.key !== ' ') return;
+      var cell = event.target.closest('td.cell');
+      if (!cell) return;
+      event.preventDefault();
+      self.openCell(cell);
+    });
+  };
+
+  Report.prototype.buildDialog = function (root) {
+    var self = this;
+    var dialog = this.dialog = make('dialog');
+    dialog.id = 'missing';
+    dialog.setAttribute('aria-labelledby', 'missing-title');
+    var head = make('div', 'dialog-head');
+    this.title = make('h2', '', 'Missing characters');
+    this.title.id = 'missing-title';
+    this.summary = make('p');
+    this.summary.id = 'missing-summary';
+    head.appendChild(this.title);
+    head.appendChild(this.summary);
+    var buttons = [['missing-copy', 'Copy characters'], ['missing-copy-codes', 'Copy code points'],
+      ['missing-save', 'Save as text'], ['missing-close', 'Close']];
+    buttons.forEach(function (b) {
+      var button = make('button', '', b[1]);
+      button.type = 'button';
+      button.id = b[0];
+      head.appendChild(button);
+    });
+    this.status = make('span');
+    this.status.id = 'missing-status';
+    this.status.setAttribute('role', 'status');
+    head.appendChild(this.status);
+    this.chars = make('div', 'chars');
+    this.chars.id = 'missing-chars';
+    this.more = make('button', 'more');
+    this.more.type = 'button';
+    this.more.id = 'missing-more';
+    this.more.hidden = true;
+    dialog.appendChild(head);
+    dialog.appendChild(this.chars);
+    dialog.appendChild(this.more);
+    root.appendChild(dialog);
+
+    this.more.addEventListener('click', function () { self.drawMore(); });
+    // Scrolling to the end of what is drawn draws the next slice.
+    if ('IntersectionObserver' in window) {
+      new IntersectionObserver(function (seen) {
+        if (seen[0].isIntersecting && dialog.open && !self.more.hidden) self.drawMore();
+      }, { root: dialog }).observe(this.more);
+    }
+    head.querySelector('#missing-copy').addEventListener('click', function () {
+      self.copy(self.missingText(String.fromCodePoint), 'characters');
+    });
+    head.querySelector('#missing-copy-codes').addEventListener('click', function () {
+      self.copy(self.missingText(codePoint), 'code points');
+    });
+    head.querySelector('#missing-save').addEventListener('click', function () { self.save(); });
+    head.querySelector('#missing-close').addEventListener('click', function () { dialog.close(); });
+  };
+
+  // The faces in the order shown: as given, or best first by the sorted
+  // row's count, ties by name, as korvasto-cli --rank orders them.
+  Report.prototype.order = function () {
+    var faces = this.data.faces;
+    var order = [];
+    for (var f = 0; f < faces.length; ++f) {
+      if (!(this.hideEmpty && this.empty[f])) order.push(f);
+    }
+    if (this.sortRow >= 0) {
+      var r = this.sortRow;
+      order.sort(function (a, b) {
+        var byCount = faces[b].counts[r] - faces[a].counts[r];
+        if (byCount !== 0) return byCount;
+        var x = faceLabel(faces[a]);
+        var y = faceLabel(faces[b]);
+        return x < y ? -1 : x > y ? 1 : a - b;
+      });
+    }
+    return order;
+  };
+
+  Report.prototype.sortBy = function (rowIndex) {
+    this.sortRow = this.sortRow === rowIndex ? -1 : rowIndex;
+    this.draw();
+    var button = this.scroll.querySelector('button.sort[data-row="' + rowIndex + '"]');
+    if (button) button.focus();
+  };
+
+  Report.prototype.draw = function () {
+    var order = this.order();
+    this.scroll.textContent = '';
+    this.scroll.appendChild(this.table(order, true));
+    var hidden = this.data.faces.length - order.length;
+    this.sortStatus.textContent = (this.sortRow < 0
+      ? 'Faces in the order given'
+      : 'Faces sorted by ' + this.data.rows[this.sortRow].name + ', most first') +
+      (hidden ? '; ' + hidden + ' hidden' : '') +
+      '. Activate a row\u2019s name to sort by it, again to undo.';
+    if (document.documentElement.classList.contains('printing')) this.drawBands();
+  };
+
+  Report.prototype.drawBands = function () {
+    var order = this.order();
+    this.bands.textContent = '';
+    for (var start = 0; start < order.length || start === 0; start += printBand) {
+      var band = make('section', 'band');
+      var end = Math.min(order.length, start + printBand);
+      band.appendChild(make('h2', 'band-title', order.length <= printBand
+        ? order.length + (order.length === 1 ? ' face' : ' faces')
+        : 'Faces ' + (start + 1) + '\u2013' + end + ' of ' + order.length));
+      band.appendChild(this.table(order.slice(start, end), false));
+      this.bands.appendChild(band);
+    }
+    document.documentElement.classList.add('printing');
+  };
+
+  // The matrix of `order`'s faces; only the one on screen has ids and
+  // controls.
+  Report.prototype.table = function (order, onScreen) {
+    var self = this;
+    var data = this.data;
+    var table = make('table', 'matrix');
+    if (onScreen) table.id = 'matrix';
+    var head = make('thead');
+    var headRow = make('tr');
+    var corner = make('th', 'corner', 'Set or block');
+    corner.scope = 'col';
+    headRow.appendChild(corner);
+    order.forEach(function (f) {
+      var face = data.faces[f];
+      var th = make('th');
+      th.scope = 'col';
+      if (onScreen) th.id = 'face-' + f;
+      th.appendChild(make('span', 'face-name', face.name || '(no name)'));
+      var file = make('span', 'face-file', face.fileName);
+      file.title = face.file;
+      th.appendChild(file);
+      if (face.faces > 1) {
+        th.appendChild(make('span', 'face-index', 'face ' + face.index + ' of ' + face.faces));
+      }
+      if (face.emptyNote) th.appendChild(make('span', 'face-note', face.emptyNote));
+      headRow.appendChild(th);
+    });
+    head.appendChild(headRow);
+    table.appendChild(head);
+    var body = make('tbody');
+    var group = null;
+    this.rows.forEach(function (r, ri) {
+      var row = r.row;
+      if (row.group !== group) {
+        group = row.group;
+        var groupRow = make('tr', 'group');
+        var th = make('th', '', row.group);
+        th.colSpan = order.length + 1;
+        if (row.groupZh) {
+          th.appendChild(document.createTextNode(' '));
+          var zh = make('span', '', row.groupZh);
+          zh.lang = 'zh-Hans';
+          th.appendChild(zh);
+        }
+        groupRow.appendChild(th);
+        body.appendChild(groupRow);
+      }
+      var tr = make('tr');
+      tr.setAttribute('data-key', row.key);
+      tr.appendChild(self.rowHead(r, ri, onScreen));
+      order.forEach(function (f) { tr.appendChild(self.cell(f, ri, onScreen)); });
+      body.appendChild(tr);
+    });
+    this.codePageRows(body, order);
+    table.appendChild(body);
+    return table;
+  };
+
+  // A row group of the code pages each face declares, against what it
+  // covers; a cell where the two disagree is marked and says what follows.
+  Report.prototype.codePageRows = function (body, order) {
+    var data = this.data;
+    if (!data.codePages || !data.faces.some(function (face) { return face.codePages; })) return;
+    var groupRow = make('tr', 'group');
+    var th = make('th', '', 'Code pages declared ');
+    th.colSpan = order.length + 1;
+    var zh = make('span', '', '\u58f0\u660e\u7684\u4ee3\u7801\u9875');
+    zh.lang = 'zh-Hans';
+    th.appendChild(zh);
+    groupRow.appendChild(th);
+    body.appendChild(groupRow);
+    data.codePages.forEach(function (page, p) {
+      var tr = make('tr', 'code-page');
+      tr.setAttribute('data-key', 'cp' + page.number);
+      var head = make('th');
+      head.scope = 'row';
+      head.appendChild(make('span', 'en', 'Code page ' + page.number));
+      head.appendChild(make('span', 'key', page.script +
+        (page.set ? ' \u00b7 covered: all of ' + page.set : '')));
+      tr.appendChild(head);
+      order.forEach(function (f) {
+        var face = data.faces[f];
+        var state = face.codePages && face.codePages[p];
+        var td = make('td', 'page');
+        if (!state) { tr.appendChild(td); return; }
+        var text = state[0] ? 'declared' : face.noOs2 ? 'no \u2018OS/2\u2019 table' : 'not declared';
+        if (state.length > 1) text += state[1] ? ', covered' : ', not covered';
+        td.appendChild(make('span', 'count', text));
+        if (state.length > 2) {
+          td.className += ' disagree';
+          var mark = make('span', 'mark disagree', '\u26a0');
+          mark.title = state[2];
+          td.appendChild(mark);
+          td.appendChild(make('span', 'advice', state[2]));
+        }
+        tr.appendChild(td);
+      });
+      body.appendChild(tr);
+    });
+  };
+
+  // A row whose entries that can count are another number than its size
+  // names them.
+  Report.prototype.rowHead = function (r, ri, onScreen) {
+    var row = r.row;
+    var th = make('th');
+    th.scope = 'row';
+    var holder = th;
+    if (onScreen) {
+      holder = make('button', 'sort');
+      holder.type = 'button';
+      holder.setAttribute('data-row', String(ri));
+      holder.title = 'Sort the faces by this row, most first';
+      holder.setAttribute('aria-pressed', String(this.sortRow === ri));
+      th.appendChild(holder);
+      if (this.sortRow === ri) th.setAttribute('aria-sort', 'descending');
+    }
+    holder.appendChild(make('span', 'en', row.name));
+    if (row.zh && row.zh !== row.name) {
+      var zh = make('span', 'zh', row.zh);
+      zh.lang = 'zh-Hans';
+      holder.appendChild(zh);
+    }
+    holder.appendChild(make('span', 'key',
+      row.key + (r.size !== row.size ? ' \u00b7 ' + r.size + ' entries' : '')));
+    return th;
+  };
+
+  // Bar and percentage are of the row's entries that can count and that the
+  // face maps, as in the text output: they read complete only when nothing
+  // is missing, whatever the count beside the size.
+  Report.prototype.cell = function (f, ri, onScreen) {
+    var face = this.data.faces[f];
+    var r = this.rows[ri];
+    var count = face.counts[ri];
+    var missing = this.missing[f][ri];
+    var complete = missing === 0;
+    var best = this.best[ri] > 0 && count === this.best[ri];
+    var td = make('td', 'cell' + (complete ? ' complete' : '') + (best ? ' best' : ''));
+    if (onScreen) {
+      td.id = 'c-' + f + '-' + ri;
+      td.tabIndex = 0;
+    }
+    td.title = complete ? 'Nothing missing' : missing + ' missing: click to list them';
+    td.appendChild(make('span', 'count', count + '/' + r.row.size));
+    if (complete) {
+      var done = make('span', 'mark done', '\u2713');
+      done.title = 'complete';
+      td.appendChild(done);
+    }
+    if (best) {
+      var star = make('span', 'mark best', '\u2605');
+      star.title = 'most in this row';
+      td.appendChild(star);
+    }
+    var empty = face.empty && face.empty[ri];
+    if (empty) {
+      var blank = make('span', 'mark empty', empty + ' empty');
+      blank.title = empty + ' of its characters map to glyphs that draw nothing ' +
+        '(korvasto-cli --empty ' + r.row.key + ' lists them)';
+      td.appendChild(blank);
+    }
+    var percent = percentText(r.size - missing, r.size);
+    var meter = make('span', 'meter');
+    var bar = make('progress', '', percent + '%');
+    bar.max = 100;
+    bar.value = Number(percent);
+    meter.appendChild(bar);
+    meter.appendChild(make('span', 'percent', percent + '%'));
+    td.appendChild(meter);
+    return td;
+  };
+
+  // A cell's place as its id holds it: "c-FACE-ROW".
+  Report.prototype.openCell = function (cell) {
+    var parts = cell.id.split('-');
+    this.open(Number(parts[1]), Number(parts[2]));
+  };
+
+  Report.prototype.open = function (faceIndex, rowIndex) {
+    var face = this.data.faces[faceIndex];
+    var r = this.rows[rowIndex];
+    if (!face || !r) return;
+    var codes = missingCodes(r.entries, this.faces[faceIndex]);
+    this.shown = { codes: codes, drawn: 0, face: faceIndex, row: rowIndex };
+    this.title.textContent = r.row.name + ' \u2014 ' + faceLabel(face);
+    this.summary.textContent = codes.length === 0
+      ? 'Nothing is missing.'
+      : codes.length + ' missing, in code point order (as korvasto-cli --missing ' +
+        r.row.key + ' lists them), drawn in the fonts this browser has: one that none of ' +
+        'them has shows as a box.';
+    this.status.textContent = '';
+    this.chars.textContent = '';
+    this.dialog.setAttribute('data-face', String(faceIndex));
+    this.dialog.setAttribute('data-row', String(rowIndex));
+    this.dialog.setAttribute('data-file', this.saveName());
+    this.drawMore();
+    if (!this.dialog.open) this.dialog.showModal();
+  };
+
+  Report.prototype.drawMore = function () {
+    var shown = this.shown;
+    var end = Math.min(shown.codes.length, shown.drawn + slice);
+    var fragment = document.createDocumentFragment();
+    for (var i = shown.drawn; i < end; ++i) {
+      var box = make('span', 'char');
+      box.appendChild(make('span', 'glyph', String.fromCodePoint(shown.codes[i])));
+      box.appendChild(make('span', 'code', codePoint(shown.codes[i])));
+      fragment.appendChild(box);
+    }
+    this.chars.appendChild(fragment);
+    shown.drawn = end;
+    var left = shown.codes.length - end;
+    this.more.hidden = left === 0;
+    this.more.textContent = 'Show ' + Math.min(left, slice) + ' more (' + left + ' not shown)';
+  };
+
+  // One a line, as korvasto-cli --missing prints them.
+  Report.prototype.missingText = function (form) {
+    return this.shown.codes.map(function (c) { return form(c) + '\n'; }).join('');
+  };
+
+  // Named after the face and the row's key, like the windows' files.
+  Report.prototype.saveName = function () {
+    var face = this.data.faces[this.shown.face];
+    var name = face.name || face.fileName;
+    if (face.faces > 1) name += ' face ' + face.index;
+    return fileNamePart(name) + '-' + fileNamePart(this.data.rows[this.shown.row].key) +
+      '-missing.txt';
+  };
+
+  Report.prototype.save = function () {
+    var blob = new Blob([this.missingText(String.fromCodePoint)], { type: 'text/plain' });
+    var link = make('a');
+    link.href = URL.createObjectURL(blob);
+    link.download = this.saveName();
+    this.dialog.appendChild(link);
+    link.click();
+    this.dialog.removeChild(link);
+    setTimeout(function () { URL.revokeObjectURL(link.href); }, 60000);
+    this.status.textContent = 'Saved as ' + link.download + '.';
+  };
+
+  Report.prototype.copy = function (text, what) {
+    var self = this;
+    var count = this.shown.codes.length;
+    function done() { self.status.textContent = 'Copied ' + count + ' ' + what + '.'; }
+    function fallback() {
+      var area = document.createElement('textarea');
+      area.value = text;
+      self.dialog.appendChild(area);
+      area.select();
+      var ok = document.execCommand('copy');
+      self.dialog.removeChild(area);
+      if (ok) done(); else self.status.textContent = 'The browser refused to copy.';
+    }
+    if (navigator.clipboard && navigator.clipboard.writeText) {
+      navigator.clipboard.writeText(text).then(done, fallback);
+    } else {
+      fallback();
+    }
+  };
+
+  // "#missing-FACE-KEY" opens that cell at once, so that a link can name
+  // one; an address that names nothing here says so.
+  Report.prototype.openAddress = function () {
+    var hash = location.hash;
+    this.notice.hidden = true;
+    if (hash.length <= 1) return;
+    var match = /^#missing-(\d+)-(.+)$/.exec(hash);
+    var key = null;
+    try {
+      key = match ? decodeURIComponent(match[2]).toLowerCase() : null;
+    } catch (e) {
+      key = null;
+    }
+    var rowIndex = -1;
+    for (var r = 0; key !== null && r < this.rows.length; ++r) {
+      if (this.rows[r].row.key.toLowerCase() === key) rowIndex = r;
+    }
+    if (match && rowIndex >= 0 && Number(match[1]) < this.data.faces.length) {
+      this.open(Number(match[1]), rowIndex);
+      return;
+    }
+    if (!match) {
+      var id = hash.slice(1);
+      try { id = decodeURIComponent(id); } catch (e) { /* kept as written */ }
+      if (document.getElementById(id)) return;
+    }
+    var faces = this.data.faces.length;
+    this.notice.textContent = 'The address ' + hash + ' names nothing in this report. ' +
+      '#missing-FACE-KEY opens a cell: FACE from 0 to ' + (faces - 1) +
+      ', KEY a row\u2019s key, such as ' + (this.rows.length ? this.rows[0].row.key : 'gb2312') +
+      '.';
+    this.notice.hidden = false;
+  };
+
+  var report = null;
+  window.korvastoReport = {
+    // Draws the report of `data` into `root`, in place of what it held.
+    show: function (data, root) {
+      report = new Report(root, data);
+      return report;
+    },
+    decodeRuns: decodeRuns,
+    missingCodes: missingCodes
+  };
+
+  // Printing takes the whole matrix in bands of faces a page wide.
+  window.addEventListener('beforeprint', function () { if (report) report.drawBands(); });
+  window.addEventListener('afterprint', function () {
+    if (report) report.bands.textContent = '';
+    document.documentElement.classList.remove('printing');
+  });
+
+  var own = document.getElementById('korvasto-data');
+  if (own) {
+    window.korvastoReport.show(JSON.parse(own.textContent), document.getElementById('report'));
+    window.addEventListener('hashchange', function () { report.openAddress(); });
+    report.openAddress();
+  }
+  document.documentElement.setAttribute('data-ready-ms', String(Math.round(performance.now())));
+})();

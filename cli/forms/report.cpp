@@ -1,0 +1,281 @@
+#include "cli/forms/report.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <iterator>
+
+#include "cli/forms/json_text.h"
+#include "cli/terminal_text.h"
+#include "core/utf8.h"
+
+namespace korvasto::cli {
+namespace {
+
+bool is_wide(std::uint32_t code) {
+  return (code >= 0x1100 && code <= 0x115F) || (code >= 0x2E80 && code <= 0xA4CF) ||
+         (code >= 0xAC00 && code <= 0xD7A3) || (code >= 0xF900 && code <= 0xFAFF) ||
+         (code >= 0xFE30 && code <= 0xFE4F) || (code >= 0xFF00 && code <= 0xFF60) ||
+         (code >= 0xFFE0 && code <= 0xFFE6) || (code >= 0x20000 && code <= 0x3FFFD);
+}
+
+constexpr std::size_t name_column = 42;
+
+std::string padded_left(const std::string& text, std::size_t width) {
+  return std::string(text.size() < width ? width - text.size() : 0, ' ') + text;
+}
+
+// `rows` are set_rows or block_rows, in the order of the counts.
+template <typename Row, std::size_t N>
+void add_rows(std::string& out, const std::array<Row, N>& rows, const count_table<N>& counts,
+              const count_table<N>& covered, const count_table<N>& entries,
+              const count_table<N>& empty) {
+  for (std::size_t i = 0; i < N; ++i) {
+    const auto name = rows[i].name;
+    out += name;
+    out.append(name_column - std::min(name_column - 1, display_width(name)), ' ');
+    out += padded_left(std::to_string(counts[i].second), 6) + " / " +
+           padded_left(std::to_string(rows[i].size), 5) + "  " +
+           coverage_bar(covered[i].second, entries[i].second);
+    // Only where there are any, so that a font without blanks reads as before.
+    if (empty[i].second != 0) out += "  (" + std::to_string(empty[i].second) + " empty)";
+    out += "\n";
+  }
+}
+
+// The entries of each row that the face maps: a list set's count is made of
+// its list's entries alone, but a block's (and so that of a set made of
+// blocks) may hold code points Unicode leaves unassigned, which are no
+// entries.
+catalogue_entries covered_entries(const coverage& counts) {
+  catalogue_entries covered{counts.cjk_char_count, counts.unicode_char_count};
+  for (std::size_t i = 0; i < block_row_total; ++i) {
+    covered.blocks[i].second -= counts.unassigned_count[i].second;
+  }
+  for (const auto& [set, block] : set_block_parts) {
+    covered.sets[row_position(set_rows, set)].second -=
+        counts.unassigned_count[row_position(block_rows, block)].second;
+  }
+  return covered;
+}
+
+template <typename Row, std::size_t N>
+void add_json_array(std::string& out, const count_table<N>& counts, const std::array<Row, N>& rows,
+                    const count_table<N>& entries, const count_table<N>& empty, bool checked) {
+  out += "[";
+  for (std::size_t i = 0; i < N; ++i) {
+    if (i > 0) out += ", ";
+    out += "{\"key\": " + json_string(counts[i].first) +
+           ", \"count\": " + std::to_string(counts[i].second) +
+           ", \"size\": " + std::to_string(rows[i].size) +
+           ", \"entries\": " + std::to_string(entries[i].second) +
+           ", \"empty\": " + (checked ? std::to_string(empty[i].second) : "null") + "}";
+  }
+  out += "]";
+}
+
+// Says which sets have a number of entries that can count other than their
+// size, so that "13058 / 13058" beside 99.9% can be read.
+std::string entries_note(const catalogue_entries& entries) {
+  std::string named;
+  for (std::size_t i = 0; i < set_row_total; ++i) {
+    if (entries.sets[i].second == set_rows[i].size) continue;
+    named += (named.empty() ? "" : ", ") + std::string(set_rows[i].name) + " " +
+             std::to_string(entries.sets[i].second);
+  }
+  if (named.empty()) return "";
+  return "Note: bars and percentages are of the entries that can count: " + named + ".\n";
+}
+
+// Says which of the catalogue's blocks count above their size because the
+// font maps code points Unicode assigned in them after 13.0, the version of
+// their sizes: "20992 / 20989" is then no fault of the font.
+std::string assigned_later_note(const coverage& counts) {
+  std::string named;
+  for (std::size_t i = 0; i < block_total; ++i) {
+    const auto later = counts.assigned_later[i].second;
+    if (later == 0 || counts.unicode_char_count[i].second <= block_rows[i].size) continue;
+    named +=
+        (named.empty() ? "" : ", ") + std::string(block_rows[i].name) + " " + std::to_string(later);
+  }
+  if (named.empty()) return "";
+  return "Note: block sizes are Unicode 13.0's. Counted code points Unicode assigned later: " +
+         named + ".\n";
+}
+
+// A field quoted the CSV way when it holds a comma, a quote or a line end,
+// in UTF-8 as JSON gives it.
+std::string csv_field(std::string_view raw) {
+  const auto valid = valid_utf8(raw);
+  const std::string_view text = valid;
+  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+  std::string out = "\"";
+  for (const char c : text) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  return out + "\"";
+}
+
+std::string code_pages_text(const code_pages& pages) {
+  std::string out;
+  if (!pages.has_os2) out += "Code pages: the font has no 'OS/2' table, so it declares none.\n";
+  for (const auto& page : pages.pages) {
+    out += "Code page " + std::to_string(page.number) + " (" + std::string(page.script) +
+           "): " + (page.declared ? "declared" : "not declared");
+    if (page.covered) {
+      const auto set = set_rows[row_position(set_rows, *page.set)].name;
+      out += std::string(*page.covered ? ", covers all of " : ", does not cover all of ") +
+             std::string(set);
+    }
+    out += "\n";
+    const auto advice = code_page_advice(page);
+    if (!advice.empty()) out += "  The font " + advice + "\n";
+  }
+  return out;
+}
+
+std::string code_pages_json(const code_pages& pages) {
+  std::string out = "{\"os2\": " + std::string(pages.has_os2 ? "true" : "false");
+  for (const auto& page : pages.pages) {
+    out += ", \"" + std::to_string(page.number) +
+           "\": {\"declared\": " + (page.declared ? "true" : "false");
+    if (page.covered) out += std::string(", \"covered\": ") + (*page.covered ? "true" : "false");
+    out += "}";
+  }
+  return out + "}";
+}
+
+}  // namespace
+
+std::vector<char_code> empty_among(const std::vector<char_code>& empty,
+                                   const std::vector<char_code>& own) {
+  std::vector<char_code> both;
+  std::set_intersection(empty.begin(), empty.end(), own.begin(), own.end(),
+                        std::back_inserter(both));
+  return both;
+}
+
+void add_release_checks(face_result& result, const font_char_list& face,
+                        const character_lists& lists, const own_chars* own, bool check_cff) {
+  result.pages = check_code_pages(face.table("OS/2"), result.counts, result.entries);
+  result.empty = find_empty_chars(face, check_cff);
+  const auto& codes = result.empty.codes;
+  // Most fonts have none, and a count costs as much for none as for many.
+  if (codes.empty()) return;
+  if (own) result.chars_empty = empty_among(codes, own->codes).size();
+  result.empty_counts = count_char(
+      [&](const run_sink& sink) {
+        for (const auto code : codes) sink({code, code});
+      },
+      lists);
+}
+
+std::size_t display_width(std::string_view text) {
+  std::size_t width = 0;
+  while (!text.empty()) {
+    const auto length = std::max<std::size_t>(1, utf8_sequence_length(text));
+    const auto code = single_code_point(text.substr(0, length));
+    width += code && is_wide(*code) ? 2 : 1;
+    text.remove_prefix(std::min(length, text.size()));
+  }
+  return width;
+}
+
+std::string coverage_bar(std::size_t count, std::size_t size, std::size_t width) {
+  // Rounded down, in whole numbers: a full bar and "100.0%" mean that nothing
+  // is missing, however close the count comes.
+  const std::size_t full = size == 0 ? 0 : count >= size ? width : count * width / size;
+  const std::size_t permille = size == 0 ? 0 : count * 1000 / size;
+  std::string bar;
+  for (std::size_t i = 0; i < width; ++i) bar += i < full ? "█" : "░";
+  char percent[32];
+  std::snprintf(percent, sizeof percent, " %3zu.%zu%%", permille / 10, permille % 10);
+  return bar + percent;
+}
+
+std::string text_report(const face_result& face) {
+  std::string out = face.file;
+  if (face.face_count > 1) out += ", face " + std::to_string(face.index);
+  if (!face.name.empty()) out += ": " + face.name;
+  out = terminal_text(out) + "\n";
+  const auto covered = covered_entries(face.counts);
+  add_rows(out, set_rows, face.counts.cjk_char_count, covered.sets, face.entries.sets,
+           face.empty_counts.cjk_char_count);
+  add_rows(out, block_rows, face.counts.unicode_char_count, covered.blocks, face.entries.blocks,
+           face.empty_counts.unicode_char_count);
+  if (face.chars) {
+    const auto name = terminal_text(face.chars->name);
+    out += name;
+    out.append(name_column - std::min(name_column - 1, display_width(name)), ' ');
+    out += padded_left(std::to_string(face.chars->count), 6) + " / " +
+           padded_left(std::to_string(face.chars->size), 5) + "  " +
+           coverage_bar(face.chars->count, face.chars->size);
+    if (face.chars_empty != 0) out += "  (" + std::to_string(face.chars_empty) + " empty)";
+    out += "\n";
+  }
+  out += entries_note(face.entries) + assigned_later_note(face.counts);
+  if (!face.empty.not_checked.empty()) {
+    out += "Empty glyphs: not checked, since " + face.empty.not_checked + ".\n";
+  }
+  return out + code_pages_text(face.pages);
+}
+
+std::string json_report(const face_result& face) {
+  std::string out = "{\"font\": " + json_string(face.file) + ", \"sets\": ";
+  const bool checked = face.empty.not_checked.empty();
+  add_json_array(out, face.counts.cjk_char_count, set_rows, face.entries.sets,
+                 face.empty_counts.cjk_char_count, checked);
+  out += ", \"blocks\": ";
+  add_json_array(out, face.counts.unicode_char_count, block_rows, face.entries.blocks,
+                 face.empty_counts.unicode_char_count, checked);
+  if (face.chars) {
+    out += ", \"chars\": {\"name\": " + json_string(face.chars->name) +
+           ", \"count\": " + std::to_string(face.chars->count) +
+           ", \"size\": " + std::to_string(face.chars->size) +
+           ", \"empty\": " + (checked ? std::to_string(face.chars_empty) : "null") + "}";
+  }
+  out += ", \"index\": " + std::to_string(face.index) + ", \"name\": " + json_string(face.name) +
+         ", \"empty_checked\": " + (checked ? "true" : "false");
+  if (!checked) out += ", \"empty_not_checked\": " + json_string(face.empty.not_checked);
+  return out + ", \"code_pages\": " + code_pages_json(face.pages) + "}\n";
+}
+
+std::string csv_header(bool own) {
+  std::string out = "file,index,name";
+  for (const auto& set : set_rows) out += "," + std::string(set.key);
+  for (const auto& block : block_rows) out += "," + std::string(block.key);
+  for (const auto& set : set_rows) out += "," + std::string(set.key) + " entries";
+  for (const auto& block : block_rows) out += "," + std::string(block.key) + " entries";
+  for (const auto& set : set_rows) out += "," + std::string(set.key) + " empty";
+  for (const auto& block : block_rows) out += "," + std::string(block.key) + " empty";
+  out += ",cp936 declared,cp936 covered,cp950 declared,cp950 covered";
+  if (own) out += ",chars,chars entries,chars empty";
+  return out + "\n";
+}
+
+std::string csv_row(const face_result& face) {
+  std::string out =
+      csv_field(face.file) + "," + std::to_string(face.index) + "," + csv_field(face.name);
+  for (const auto& [key, count] : face.counts.cjk_char_count) out += "," + std::to_string(count);
+  for (const auto& [key, count] : face.counts.unicode_char_count)
+    out += "," + std::to_string(count);
+  for (const auto& [key, entries] : face.entries.sets) out += "," + std::to_string(entries);
+  for (const auto& [key, entries] : face.entries.blocks) out += "," + std::to_string(entries);
+  const bool checked = face.empty.not_checked.empty();
+  const auto empty = [&](std::size_t count) { return checked ? std::to_string(count) : ""; };
+  for (const auto& [key, count] : face.empty_counts.cjk_char_count) out += "," + empty(count);
+  for (const auto& [key, count] : face.empty_counts.unicode_char_count) out += "," + empty(count);
+  const auto yes = [](bool value) { return value ? ",true" : ",false"; };
+  for (const auto& page : face.pages.pages) {
+    if (!page.covered) continue;  // 936 and 950, the code pages of a set
+    out += yes(page.declared);
+    out += yes(*page.covered);
+  }
+  if (face.chars) {
+    out += "," + std::to_string(face.chars->count) + "," + std::to_string(face.chars->size) + "," +
+           empty(face.chars_empty);
+  }
+  return out + "\n";
+}
+
+}  // namespace korvasto::cli

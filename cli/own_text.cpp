@@ -1,0 +1,68 @@
+#include "cli/own_text.h"
+
+#include <stdexcept>
+
+#include "core/file_error.h"
+
+namespace korvasto::cli {
+
+own_text::own_text(const options& opts) {
+  if (opts.chars_file) {
+    try {
+      chars_ = read_own_chars(*opts.chars_file);
+    } catch (const file_error& e) {
+      failure_ = e.what();
+    }
+  } else if (opts.has) {
+    try {
+      chars_ = own_chars_of_text(*opts.has);
+    } catch (const std::invalid_argument& e) {
+      throw usage_error(std::string("--has: ") + e.what());
+    }
+  }
+}
+
+const own_chars* own_text::get() const {
+  if (failure_) throw own_text_failure(*failure_);
+  return chars_ ? &*chars_ : nullptr;
+}
+
+coverage count_face(const code_source& face, const character_lists& lists, const own_text& own,
+                    std::optional<own_row>& row) {
+  row.reset();
+  if (!own.given()) return count_char(face, lists);
+  // The runs are kept on their way to the counter, so that the face is read
+  // once and a face that cannot be read is told before a text that cannot
+  // be counted.
+  std::vector<code_run> runs;
+  const code_source kept = [&](const run_sink& sink) {
+    face([&](code_run run) {
+      runs.push_back(run);
+      sink(run);
+    });
+  };
+  auto counts = count_char(kept, lists);
+  const auto& chars = *own.get();
+  own_marks marks(chars);
+  for (const auto& run : runs) marks.add(run);
+  row = own_row{chars.name, marks.count(), chars.codes.size()};
+  return counts;
+}
+
+std::vector<html_row> html_rows(const character_lists& lists, const own_chars* own) {
+  auto rows = html_rows(lists);
+  if (!own) return rows;
+  std::vector<code_run> entries;
+  for (const auto code : own->codes) add_ascending(entries, code);
+  rows.push_back({std::string(own_chars_key), own->name, own->name, "Your characters", "自选字符",
+                  own->codes.size(), std::move(entries)});
+  return rows;
+}
+
+std::vector<char_code> own_missing_of(const code_source& face, const own_chars& own) {
+  own_marks marks(own);
+  face([&](code_run run) { marks.add(run); });
+  return marks.missing();
+}
+
+}  // namespace korvasto::cli

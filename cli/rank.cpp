@@ -1,0 +1,76 @@
+#include "cli/rank.h"
+
+#include <algorithm>
+#include <tuple>
+
+#include "cli/options.h"
+#include "cli/terminal_text.h"
+#include "core/global_var.h"
+
+namespace korvasto::cli {
+namespace {
+
+bool ranks_before(const face_result& a, const face_result& b, std::string_view key) {
+  const auto ca = standing_in(a, key).count, cb = standing_in(b, key).count;
+  if (ca != cb) return ca > cb;
+  return std::tie(a.name, a.file, a.index) < std::tie(b.name, b.file, b.index);
+}
+
+std::string padded_left(const std::string& text, std::size_t width) {
+  return std::string(text.size() < width ? width - text.size() : 0, ' ') + text;
+}
+
+}  // namespace
+
+row_standing standing_in(const face_result& face, std::string_view key) {
+  if (key == own_chars_key) {
+    if (!face.chars) return {};
+    return {face.chars->count, face.chars->size, face.chars->size,
+            face.chars->size - std::min(face.chars->count, face.chars->size)};
+  }
+  // A block's count may hold code points Unicode leaves unassigned, which are
+  // no entries and so are never missing.
+  std::size_t count = 0, size = 0, entries = 0, unassigned = 0;
+  if (const auto set = row_position(set_rows, key); set < set_row_total) {
+    count = face.counts.cjk_char_count[set].second;
+    size = set_rows[set].size;
+    entries = face.entries.sets[set].second;
+    for (const auto& [of, block] : set_block_parts) {
+      if (of == key) {
+        unassigned += face.counts.unassigned_count[row_position(block_rows, block)].second;
+      }
+    }
+  } else if (const auto block = row_position(block_rows, key); block < block_row_total) {
+    count = face.counts.unicode_char_count[block].second;
+    size = block_rows[block].size;
+    entries = face.entries.blocks[block].second;
+    unassigned = face.counts.unassigned_count[block].second;
+  }
+  const auto covered = count - std::min(unassigned, count);
+  return {count, size, entries, entries - std::min(covered, entries)};
+}
+
+void rank_faces(std::vector<face_result>& faces, std::string_view key) {
+  std::stable_sort(faces.begin(), faces.end(), [&](const face_result& a, const face_result& b) {
+    return ranks_before(a, b, key);
+  });
+}
+
+void rank_faces(std::vector<html_face>& faces, std::string_view key) {
+  std::stable_sort(faces.begin(), faces.end(), [&](const html_face& a, const html_face& b) {
+    return ranks_before(a.result, b.result, key);
+  });
+}
+
+std::string rank_line(const face_result& face, std::string_view key) {
+  const auto standing = standing_in(face, key);
+  std::string file = face.file;
+  if (face.face_count > 1) file += ", face " + std::to_string(face.index);
+  const auto percent = coverage_bar(standing.entries - standing.missing, standing.entries, 0);
+  return padded_left(std::to_string(standing.count) + "/" + std::to_string(standing.size), 13) +
+         percent + padded_left(std::to_string(standing.missing), 8) + " missing  " +
+         terminal_text(face.name.empty() ? "(no name)" : face.name) + "  (" + terminal_text(file) +
+         ")\n";
+}
+
+}  // namespace korvasto::cli

@@ -1,0 +1,251 @@
+#include "core/empty_glyphs.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <stdexcept>
+
+#include "core/code_bits.h"
+#include "core/file_error.h"
+#include "core/global_var.h"
+#include "core/missing_char.h"
+#include "core/sfnt/big_endian.h"
+#include "core/sfnt/cff_charstring.h"
+#include "core/sfnt/cmap_glyphs.h"
+#include "core/sfnt/cmap_records.h"
+
+namespace korvasto {
+namespace {
+
+// As the counter: glyph-array lookups bounded by the 'cmap' table's bytes,
+// and so the codes handed on for empty glyphs.
+constexpr std::uint64_t lookups_per_byte = 16;
+constexpr std::uint64_t lookups_floor = std::uint64_t{1} << 20;
+
+constexpr std::uint64_t cff_work_per_byte = 16;
+constexpr std::uint64_t cff_work_floor = std::uint64_t{1} << 22;
+
+// Every glyph id of a font without 'maxp' counts, as for the counter.
+constexpr std::uint32_t glyphs_without_maxp = 0x10000;
+
+struct glyph_emptiness {
+  std::string not_checked;
+  std::vector<std::uint32_t> empty;  // ascending glyph ids
+};
+
+glyph_emptiness from_loca(const font_char_list& font,
+                          const std::optional<std::vector<std::uint8_t>>& loca,
+                          std::uint32_t glyph_count) {
+  const auto head = font.table("head");
+  if (!head || !holds(*head, 50, 2)) return {"its 'head' table is missing or cut short", {}};
+  if (!loca) return {"it has a 'glyf' table but no 'loca'", {}};
+  const std::size_t width = be16_signed(*head, 50) != 0 ? 4 : 2;
+  const std::size_t entries = loca->size() / width;
+  glyph_emptiness out;
+  // Equal neighbours, compared as bytes: a glyph's length is 0 exactly when
+  // its offset and the next are the same.
+  const auto* at = loca->data();
+  const std::size_t have = std::min<std::size_t>(glyph_count, entries > 0 ? entries - 1 : 0);
+  const auto scan = [&]<std::size_t bytes>() {
+    const auto equal = [&](std::size_t g) {
+      return std::memcmp(at + g * bytes, at + (g + 1) * bytes, bytes) == 0;
+    };
+    // Blocks of glyphs with none empty, nearly all of them, are passed over
+    // by a test the compiler makes a few vector instructions: 60,000 glyphs
+    // cost some 20 microseconds, not 50.
+    constexpr std::size_t block = 16;
+    std::size_t g = 1;
+    for (; g + block <= have; g += block) {
+      bool any = false;
+      for (std::size_t k = 0; k < block; ++k) any |= equal(g + k);
+      if (!any) continue;
+      for (std::size_t k = 0; k < block; ++k) {
+        if (equal(g + k)) out.empty.push_back(static_cast<std::uint32_t>(g + k));
+      }
+    }
+    for (; g < have; ++g) {
+      if (equal(g)) out.empty.push_back(static_cast<std::uint32_t>(g));
+    }
+  };
+  if (width == 4) {
+    scan.operator()<4>();
+  } else {
+    scan.operator()<2>();
+  }
+  // Glyphs past the end of 'loca' have no outline at all.
+  for (auto g = static_cast<std::uint32_t>(std::max<std::size_t>(have, 1)); g < glyph_count; ++g) {
+    out.empty.push_back(g);
+  }
+  return out;
+}
+
+// A WOFF2 file's transformed 'glyf': after a header of 36 bytes, each
+// glyph's number of contours, 0 for an empty glyph.
+glyph_emptiness from_woff2_glyf(const std::vector<std::uint8_t>& glyf, std::uint32_t glyph_count) {
+  constexpr std::uint64_t contours = 36;
+  const std::uint32_t stored = be16(glyf, 4);
+  if (!holds(glyf, contours, 2 * std::uint64_t{stored})) {
+    return {"its WOFF2 'glyf' table is cut short", {}};
+  }
+  glyph_emptiness out;
+  for (std::uint32_t g = 1; g < glyph_count; ++g) {
+    if (g >= stored || be16(glyf, contours + 2 * std::uint64_t{g}) == 0) out.empty.push_back(g);
+  }
+  return out;
+}
+
+glyph_emptiness from_cff(const std::vector<std::uint8_t>& table, bool cff2,
+                         std::uint32_t glyph_count) {
+  const auto glyphs = cff_glyphs::read(table, cff2);
+  if (!glyphs)
+    return {std::string("its '") + (cff2 ? "CFF2" : "CFF ") + "' table cannot be read", {}};
+  // Real charstrings draw within tens of operators, read once; subroutines
+  // can make a short table cost far more, so the whole is bounded by its
+  // bytes.
+  std::uint64_t work_left = cff_work_floor + cff_work_per_byte * table.size();
+  glyph_emptiness out;
+  for (std::uint32_t g = 1; g < glyph_count; ++g) {
+    if (glyphs->ink(g, work_left) == glyph_ink::nothing) out.empty.push_back(g);
+  }
+  if (work_left == 0) {
+    return {std::string("its '") + (cff2 ? "CFF2" : "CFF ") +
+                "' charstrings take far more work to read than their bytes hold",
+            {}};
+  }
+  return out;
+}
+
+glyph_emptiness empty_glyphs(const font_char_list& font, std::uint32_t glyph_count,
+                             bool read_charstrings) {
+  for (const auto colour : {"COLR", "SVG ", "CBDT", "sbix"}) {
+    if (font.has_table(colour)) return {"the font has colour glyphs", {}};
+  }
+  if (!read_charstrings && (font.has_table("CFF2") || font.has_table("CFF "))) {
+    return {"its outlines are CFF, whose glyphs --check-cff reads", {}};
+  }
+  if (font.has_table("CFF2")) {
+    if (const auto cff = font.table("CFF2")) return from_cff(*cff, true, glyph_count);
+  }
+  if (font.has_table("CFF ")) {
+    if (const auto cff = font.table("CFF ")) return from_cff(*cff, false, glyph_count);
+  }
+  if (font.has_table("glyf")) {
+    const auto loca = font.table("loca");
+    if (!loca && font.has_table("loca")) {
+      // WOFF2 keeps no 'loca' when it transforms 'glyf'.
+      if (const auto glyf = font.stored_table("glyf")) return from_woff2_glyf(*glyf, glyph_count);
+    }
+    return from_loca(font, loca, glyph_count);
+  }
+  return {"the font has no outlines (bitmap glyphs only, or none)", {}};
+}
+
+}  // namespace
+
+bool is_white_space(char_code code) {
+  static constexpr std::array<char_code, 9> singles{0x0020, 0x0085, 0x00A0, 0x1680, 0x2028,
+                                                    0x2029, 0x202F, 0x205F, 0x3000};
+  if ((code >= 0x0009 && code <= 0x000D) || (code >= 0x2000 && code <= 0x200A)) return true;
+  return std::find(singles.begin(), singles.end(), code) != singles.end();
+}
+
+bool is_ignorable(char_code code) {
+  static constexpr std::array<code_run, 17> ranges{{{0x00AD, 0x00AD},
+                                                    {0x034F, 0x034F},
+                                                    {0x061C, 0x061C},
+                                                    {0x115F, 0x1160},
+                                                    {0x17B4, 0x17B5},
+                                                    {0x180B, 0x180F},
+                                                    {0x200B, 0x200F},
+                                                    {0x202A, 0x202E},
+                                                    {0x2060, 0x206F},
+                                                    {0x3164, 0x3164},
+                                                    {0xFE00, 0xFE0F},
+                                                    {0xFEFF, 0xFEFF},
+                                                    {0xFFA0, 0xFFA0},
+                                                    {0xFFF0, 0xFFF8},
+                                                    {0x1BCA0, 0x1BCA3},
+                                                    {0x1D173, 0x1D17A},
+                                                    {0xE0000, 0xE0FFF}}};
+  return std::any_of(ranges.begin(), ranges.end(),
+                     [&](const code_run& r) { return code >= r.first && code <= r.last; });
+}
+
+empty_chars find_empty_chars(const font_char_list& font, bool read_charstrings) {
+  const auto maxp = font.table("maxp");
+  const std::uint32_t glyph_count =
+      maxp && holds(*maxp, 4, 2) ? be16(*maxp, 4) : glyphs_without_maxp;
+  auto glyphs = empty_glyphs(font, glyph_count, read_charstrings);
+  if (!glyphs.not_checked.empty()) return {std::move(glyphs.not_checked), {}};
+  if (glyphs.empty.empty()) return {};
+  const auto cmap = font.cmap();
+  const auto records = read_cmap_records(cmap);
+  // The count has read every Unicode subtable already, and refused the font
+  // had one been unsound: each is taken as sound here.
+  const std::vector<bool> sound(records.size(), true);
+  const auto chosen = glyph_subtable(records, sound);
+  if (!chosen) return {};
+  code_bits found;
+  std::uint64_t lookups = lookups_floor + lookups_per_byte * cmap.size();
+  bool spent = false;
+  const auto add = [&](char_code code) {
+    if (lookups == 0) {
+      spent = true;
+      return;
+    }
+    --lookups;
+    found.add(code);
+  };
+  const wanted_glyphs wanted(glyphs.empty);
+  const bool complete =
+      map_glyphs(cmap, records[*chosen].offset, glyph_count, wanted, lookups, [&](glyph_run run) {
+        if (run.same) {
+          for (auto code = run.first;; ++code) {
+            add(code);
+            if (code == run.last || spent) break;
+          }
+          return;
+        }
+        // Only the empty glyphs among the run's are visited.
+        const auto last_glyph = run.glyph + (run.last - run.first);
+        for (auto g = std::lower_bound(glyphs.empty.begin(), glyphs.empty.end(), run.glyph);
+             g != glyphs.empty.end() && *g <= last_glyph && !spent; ++g) {
+          add(run.first + (*g - run.glyph));
+        }
+      });
+  if (!complete || spent) {
+    return {"its 'cmap' table maps far more characters than its bytes hold, over and over", {}};
+  }
+  empty_chars out;
+  found.for_each(0, last_row_code, [&](char_code code) {
+    if (!is_white_space(code) && !is_ignorable(code)) out.codes.push_back(code);
+  });
+  return out;
+}
+
+std::vector<char_code> empty_in_row(const empty_chars& empty, std::string_view key,
+                                    const character_lists& cjk_dict) {
+  if (!is_coverage_key(key))
+    throw std::invalid_argument("unknown set or block " + std::string(key));
+  code_bits row;
+  const auto add_block = [&](std::string_view block) {
+    const auto& range = block_rows[row_position(block_rows, block)];
+    row.set(range.first, range.last);
+  };
+  const auto set = row_position(set_rows, key);
+  if (set == set_row_total) {
+    add_block(key);
+  } else {
+    row = cjk_dict.codes(set);
+    for (const auto& [of, block] : set_block_parts) {
+      if (of == key) add_block(block);
+    }
+  }
+  std::vector<char_code> codes;
+  for (const auto code : empty.codes) {
+    if (row.test(code)) codes.push_back(code);
+  }
+  return codes;
+}
+
+}  // namespace korvasto

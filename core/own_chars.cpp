@@ -1,0 +1,263 @@
+#include "core/own_chars.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+#include "core/file_error.h"
+#include "core/input_file.h"
+#include "core/utf8.h"
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
+namespace korvasto {
+namespace {
+
+constexpr char_code code_end = 0x110000;
+constexpr char_code bmp_end = 0x10000;
+
+file_error too_large(const std::filesystem::path& path) {
+  return file_error(path, "is larger than 1 GiB, more text than korvasto counts");
+}
+
+char_code decode(std::string_view sequence) { return *single_code_point(sequence); }
+
+// True when `text` is the well-formed start of one character that goes on
+// past its end.
+bool cut_by_the_end(std::string_view text) {
+  const auto lead = utf8_lead_byte(static_cast<unsigned char>(text[0]));
+  if (!lead || text.size() > static_cast<std::size_t>(lead->continuation)) return false;
+  for (std::size_t i = 1; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    const auto low = i == 1 ? lead->low : 0x80, high = i == 1 ? lead->high : 0xBF;
+    if (byte < low || byte > high) return false;
+  }
+  return true;
+}
+
+// Reads `file` to its end through `scanner`, a piece at a time. A piece
+// of 64 KB stays in the cache between the read and the decoding; a 1 MB
+// text read in one piece of its size faults in 248 more pages and made a
+// run on one font with it 1.17 times as long (perf stat, means of 60).
+void read_all(std::FILE* file, const std::filesystem::path& path, own_text_scanner& scanner) {
+  std::array<char, 65536> piece;
+  std::uint64_t total = 0;
+  for (;;) {
+    const auto got = std::fread(piece.data(), 1, piece.size(), file);
+    if (got == 0) {
+      if (std::ferror(file)) throw file_error(path, "cannot read: " + last_error_text());
+      return;
+    }
+    total += got;
+    if (total > own_text_limit) throw too_large(path);
+    scanner.feed({piece.data(), got});
+  }
+}
+
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+bool is_uncounted(char_code code) {
+  // Control characters (Cc) and Unicode's White_Space, and U+FEFF.
+  return code < 0x21 || (code >= 0x7F && code <= 0xA0) || code == 0x1680 ||
+         (code >= 0x2000 && code <= 0x200A) || code == 0x2028 || code == 0x2029 || code == 0x202F ||
+         code == 0x205F || code == 0x3000 || code == 0xFEFF;
+}
+
+own_text_scanner::own_text_scanner(std::filesystem::path file)
+    : file_(std::move(file)), bmp_(bmp_end / 64) {}
+
+void own_text_scanner::not_utf8() const {
+  throw file_error(file_, "line " + std::to_string(line_) + ": is not UTF-8");
+}
+
+// Every code, those that do not count too: they are left out once, in
+// finish, rather than for each character of the text.
+void own_text_scanner::add(char_code code) {
+  if (code < bmp_end) {
+    bmp_[code >> 6] |= std::uint64_t{1} << (code & 63);
+    return;
+  }
+  if (beyond_.empty()) beyond_.resize((code_end - bmp_end) / 64);
+  beyond_[(code - bmp_end) >> 6] |= std::uint64_t{1} << (code & 63);
+}
+
+void own_text_scanner::feed(std::string_view text) {
+  if (!carry_.empty()) {
+    // Completes the character the last piece cut.
+    const auto need = static_cast<std::size_t>(
+                          utf8_lead_byte(static_cast<unsigned char>(carry_[0]))->continuation) +
+                      1;
+    while (carry_.size() < need && !text.empty()) {
+      carry_ += text.front();
+      text.remove_prefix(1);
+    }
+    if (carry_.size() < need) {
+      if (!cut_by_the_end(carry_)) not_utf8();
+      return;
+    }
+    if (utf8_sequence_length(carry_) != carry_.size()) not_utf8();
+    add(decode(carry_));
+    carry_.clear();
+  }
+  // Decoded here: this loop is what a long text costs. A run of ASCII and
+  // a run of three-byte characters (most of a Chinese text) each go round a
+  // loop of their own, so that mostly the change from one to the other is a
+  // branch the processor cannot foresee. With the bit sets, a 1 MB Chinese
+  // text is decoded and its characters listed in 1.02 ms rather than 1.07,
+  // one with longer runs of each kind in 0.87 ms rather than 1.12 (medians
+  // of 300, on a busy machine). The bits and the line count are locals,
+  // since a store may alias any member.
+  const auto* at = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* const end = at + text.size();
+  auto* const bmp = bmp_.data();
+  auto line = line_;
+  while (at < end) {
+    if (*at < 0x80) {
+      do {
+        const unsigned byte = *at;
+        line += byte == '\n';
+        bmp[byte >> 6] |= std::uint64_t{1} << (byte & 63);
+        ++at;
+      } while (at < end && *at < 0x80);
+      continue;
+    }
+    // E0..EF and two continuations, whose value is neither overlong nor a
+    // surrogate.
+    const auto* const run = at;
+    while (end - at > 2) {
+      const unsigned lead = at[0], second = at[1], third = at[2];
+      const unsigned code = (lead & 0x0F) << 12 | (second & 0x3F) << 6 | (third & 0x3F);
+      if ((lead & 0xF0) != 0xE0 || ((second << 8 | third) & 0xC0C0) != 0x8080 || code < 0x800 ||
+          code - 0xD800 < 0x800) {
+        break;
+      }
+      bmp[code >> 6] |= std::uint64_t{1} << (code & 63);
+      at += 3;
+    }
+    if (at != run) continue;
+    const unsigned char byte = *at;
+    const auto lead = utf8_lead_byte(byte);
+    const auto more = lead ? static_cast<std::size_t>(lead->continuation) : 0;
+    if (lead && static_cast<std::size_t>(end - at) > more && at[1] >= lead->low &&
+        at[1] <= lead->high && (more < 2 || (at[2] & 0xC0) == 0x80) &&
+        (more < 3 || (at[3] & 0xC0) == 0x80)) {
+      char_code code = byte & (0x7F >> (more + 1));
+      for (std::size_t i = 1; i <= more; ++i) code = code << 6 | (at[i] & 0x3F);
+      add(code);
+      at += more + 1;
+      continue;
+    }
+    line_ = line;
+    const std::string_view rest(reinterpret_cast<const char*>(at),
+                                static_cast<std::size_t>(end - at));
+    if (!cut_by_the_end(rest)) not_utf8();
+    carry_.assign(rest);
+    return;
+  }
+  line_ = line;
+}
+
+std::vector<char_code> own_text_scanner::finish() const {
+  if (!carry_.empty()) not_utf8();
+  std::vector<char_code> out;
+  const auto collect = [&](const std::vector<std::uint64_t>& bits, char_code first) {
+    for (std::size_t w = 0; w < bits.size(); ++w) {
+      for (auto word = bits[w]; word != 0; word &= word - 1) {
+        const auto code = static_cast<char_code>(first + w * 64 +
+                                                 static_cast<std::size_t>(std::countr_zero(word)));
+        if (!is_uncounted(code)) out.push_back(code);
+      }
+    }
+  };
+  collect(bmp_, 0);
+  collect(beyond_, bmp_end);
+  if (out.empty()) throw file_error(file_, "holds no character to count");
+  return out;
+}
+
+own_chars read_own_chars(const std::filesystem::path& path) {
+  if (path == "-") {
+    const std::filesystem::path named("standard input");
+    own_text_scanner scanner(named);
+#ifdef _WIN32
+    _setmode(_fileno(stdin), _O_BINARY);
+#endif
+    read_all(stdin, named, scanner);
+    return {path_text(named), scanner.finish()};
+  }
+  const auto file = open_input(path);
+  // A sparse file of any size is refused before a byte is read.
+  if (file_size(file.get(), path) > own_text_limit) throw too_large(path);
+  own_text_scanner scanner(path);
+  read_all(file.get(), path, scanner);
+  return {path_text(path.filename()), scanner.finish()};
+}
+
+own_chars own_chars_of_text(std::string_view text) {
+  std::vector<char_code> codes;
+  for (std::size_t i = 0; i < text.size();) {
+    if ((text[i] == 'U' || text[i] == 'u') && i + 1 < text.size() && text[i + 1] == '+') {
+      std::size_t digits = 0;
+      char_code code = 0;
+      while (digits < 6 && i + 2 + digits < text.size() && hex_value(text[i + 2 + digits]) >= 0) {
+        code = code * 16 + static_cast<char_code>(hex_value(text[i + 2 + digits]));
+        ++digits;
+      }
+      if (digits >= 4) {
+        if (code >= code_end || (code >= 0xD800 && code <= 0xDFFF)) {
+          throw std::invalid_argument(std::string(text.substr(i, digits + 2)) +
+                                      " is no Unicode code point");
+        }
+        codes.push_back(code);
+        i += digits + 2;
+        continue;
+      }
+    }
+    const auto length = utf8_sequence_length(text.substr(i));
+    if (length == 0) throw std::invalid_argument("the text is not UTF-8");
+    codes.push_back(decode(text.substr(i, length)));
+    i += length;
+  }
+  std::erase_if(codes, is_uncounted);
+  std::sort(codes.begin(), codes.end());
+  codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
+  if (codes.empty()) throw std::invalid_argument("the text holds no character to count");
+  return {std::string(text), std::move(codes)};
+}
+
+void own_marks::add(code_run run) {
+  const auto& codes = own_->codes;
+  // A run below the last starts another subtable: the walk starts again.
+  if (run.first < last_first_) next_ = 0;
+  last_first_ = run.first;
+  while (next_ < codes.size() && codes[next_] < run.first) ++next_;
+  for (auto at = next_; at < codes.size() && codes[at] <= run.last; ++at) mapped_[at] = true;
+}
+
+std::size_t own_marks::count() const {
+  return static_cast<std::size_t>(std::count(mapped_.begin(), mapped_.end(), true));
+}
+
+std::vector<char_code> own_marks::missing() const {
+  std::vector<char_code> out;
+  for (std::size_t i = 0; i < mapped_.size(); ++i) {
+    if (!mapped_[i]) out.push_back(own_->codes[i]);
+  }
+  return out;
+}
+
+}  // namespace korvasto

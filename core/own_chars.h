@@ -1,0 +1,92 @@
+// The user's own characters, from a text file or the command line, counted as
+// one more row after every row of the catalogue.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/char_code.h"
+
+namespace korvasto {
+
+// The distinct characters of a text that a font must map to set it: neither
+// white space nor control characters, nor byte-order marks.
+struct own_chars {
+  std::string name;              // The file's name, or the text as given.
+  std::vector<char_code> codes;  // Ascending, each once.
+};
+
+// True for a code that is white space or a control character, or a
+// byte-order mark: none is set with a glyph of its own.
+bool is_uncounted(char_code code);
+
+// The largest text read_own_chars takes: beyond any manuscript, far below a
+// sparse file's pretended size.
+inline constexpr std::uint64_t own_text_limit = std::uint64_t{1} << 30;
+
+// What read_own_chars reads a text with: its bytes in pieces of any size, a
+// character cut between two pieces read as well as any other.
+class own_text_scanner {
+ public:
+  // `file` names the text in errors.
+  explicit own_text_scanner(std::filesystem::path file);
+  // Throws file_error naming the file and the line when the text is not
+  // UTF-8.
+  void feed(std::string_view piece);
+  // The text's distinct characters, white space, control characters and
+  // byte-order marks aside, ascending. Throws file_error when the text ends
+  // inside a character or holds no character to count.
+  std::vector<char_code> finish() const;
+
+ private:
+  [[noreturn]] void not_utf8() const;
+  void add(char_code code);
+
+  std::filesystem::path file_;
+  // Every code seen, a bit each: the Basic Multilingual Plane's, where
+  // nearly every character of a text lies, in 8 KB, and the other planes'
+  // in 128 KB made only for a text that has one of them. Each fresh page
+  // costs a fault (some 3 µs here), and a 1 MB Chinese text touches two.
+  std::vector<std::uint64_t> bmp_;
+  std::vector<std::uint64_t> beyond_;
+  std::string carry_;  // The first bytes of a character the last piece cut.
+  std::uint64_t line_ = 1;
+};
+
+// The characters of the UTF-8 text file at `path`, "-" for standard input,
+// read a piece at a time: memory stays the same whatever the file's size.
+// Throws file_error naming the file when it cannot be read, is not a regular
+// file, is larger than own_text_limit, is not UTF-8 (naming the line), or
+// holds no character to count.
+own_chars read_own_chars(const std::filesystem::path& path);
+
+// The characters of `text`, UTF-8 from the command line, where "U+" and four
+// to six hex digits stand for that code point. Throws std::invalid_argument
+// saying why when the text is not UTF-8, names no code point, or holds no
+// character to count.
+own_chars own_chars_of_text(std::string_view text);
+
+// Which characters of `own` a face maps, marked run by run as the font
+// reader hands its runs over. Runs that ascend (those of one subtable) walk
+// the characters once with them: a search for each run made --chars with a
+// 1 MB text cost a third more on a ten-face collection.
+class own_marks {
+ public:
+  explicit own_marks(const own_chars& own) : own_(&own), mapped_(own.codes.size()) {}
+  void add(code_run run);
+  // How many are mapped, and those that are not, ascending.
+  std::size_t count() const;
+  std::vector<char_code> missing() const;
+
+ private:
+  const own_chars* own_;
+  std::vector<bool> mapped_;
+  std::size_t next_ = 0;      // The first character past the last run.
+  char_code last_first_ = 0;  // The last run's first code.
+};
+
+}  // namespace korvasto

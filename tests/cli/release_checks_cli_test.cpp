@@ -1,0 +1,185 @@
+// korvasto-cli on the checks a font's maker makes before a release: the
+// characters mapped to empty glyphs beside each count, --empty, and the code
+// pages a face declares against what it covers.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "tests/support/cli_runner.h"
+#include "tests/support/font_builder.h"
+#include "tests/support/list_files.h"
+
+namespace korvasto {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::run_cli;
+
+const fs::path cff = fs::path(KORVASTO_TEST_DATA) / "empty-glyphs.otf";
+
+std::vector<std::string> split(const std::string& text, char at) {
+  std::vector<std::string> parts;
+  std::istringstream in(text);
+  for (std::string part; std::getline(in, part, at);) parts.push_back(part);
+  return parts;
+}
+
+std::string line_starting(const std::string& text, const std::string& start) {
+  for (const auto& line : split(text, '\n')) {
+    if (line.rfind(start, 0) == 0) return line;
+  }
+  return "";
+}
+
+// The field of column `name` in a CSV of a header and one row without quotes.
+std::string csv_field(const std::string& csv, const std::string& name) {
+  const auto lines = split(csv, '\n');
+  const auto header = split(lines.at(0), ','), row = split(lines.at(1) + ",", ',');
+  for (std::size_t i = 0; i < header.size(); ++i) {
+    if (header[i] == name) return i < row.size() ? row[i] : "";
+  }
+  return "(no column " + name + ")";
+}
+
+TEST(ReleaseChecks, EmptyGlyphsStandBesideTheCounts) {
+  const auto dir = testing::fresh_directory("cli-empty");
+  const std::vector<std::string> lists{"--lists", KORVASTO_LISTS};
+  // A CFF font's charstrings are read only when asked for.
+  const auto unasked = run_cli(dir, {"--lists", KORVASTO_LISTS, cff.string()});
+  EXPECT_NE(unasked.out.find("Empty glyphs: not checked, since its outlines are CFF, whose glyphs "
+                             "--check-cff reads.\n"),
+            std::string::npos)
+      << unasked.out;
+  EXPECT_EQ(line_starting(unasked.out, "CJK Unified Ideographs  ").find("empty"),
+            std::string::npos);
+  auto args = lists;
+  args.push_back("--check-cff");
+  args.push_back(cff.string());
+  const auto text = run_cli(dir, args);
+  ASSERT_EQ(text.exit_code, 0) << text.err;
+  EXPECT_TRUE(line_starting(text.out, "CJK Unified Ideographs  ").ends_with("%  (5 empty)"))
+      << text.out;
+  // U+3000 maps to an empty glyph, but draws nothing by nature.
+  EXPECT_TRUE(line_starting(text.out, "CJK Symbols and Punctuation ").ends_with("1.5%"))
+      << text.out;
+
+  args.insert(args.begin(), "--json");
+  const auto json = run_cli(dir, args);
+  EXPECT_NE(json.out.find("{\"key\": \"basic\", \"count\": 10, \"size\": 20989, \"entries\": "
+                          "20989, \"empty\": 5}"),
+            std::string::npos)
+      << json.out;
+  EXPECT_NE(json.out.find("\"empty_checked\": true"), std::string::npos);
+
+  args[0] = "--csv";
+  const auto csv = run_cli(dir, args);
+  EXPECT_EQ(csv_field(csv.out, "basic empty"), "5");
+  EXPECT_EQ(csv_field(csv.out, "cjk-symbols empty"), "0");
+  EXPECT_EQ(csv_field(csv.out, "basic"), "10");
+
+  const auto listed = run_cli(dir, {"--lists", KORVASTO_LISTS, "--empty", "basic", cff.string()});
+  ASSERT_EQ(listed.exit_code, 0) << listed.err;
+  EXPECT_EQ(listed.out, "丁\n七\n上\n下\n丐\n");
+  const auto none = run_cli(dir, {"--lists", KORVASTO_LISTS, "--empty", "ext-b", cff.string()});
+  EXPECT_EQ(none.exit_code, 0);
+  EXPECT_EQ(none.out, "");
+}
+
+// The own row of --has counts its empty characters too, and --empty chars
+// lists them.
+TEST(ReleaseChecks, TheOwnRowHasItsEmptyCharacters) {
+  const auto dir = testing::fresh_directory("cli-empty-own");
+  const auto ttf = (fs::path(KORVASTO_TEST_DATA) / "empty-glyphs.ttf").string();
+  const std::vector<std::string> has{"--lists", KORVASTO_LISTS, "--has", "一丁七万", ttf};
+  const auto text = run_cli(dir, has);
+  ASSERT_EQ(text.exit_code, 0) << text.err;
+  // 万 maps to glyph 0: not covered, so not empty either.
+  EXPECT_TRUE(line_starting(text.out, "一丁七万 ").ends_with(" 75.0%  (2 empty)")) << text.out;
+  auto args = has;
+  args.insert(args.begin(), "--json");
+  EXPECT_NE(run_cli(dir, args).out.find("\"count\": 3, \"size\": 4, \"empty\": 2}"),
+            std::string::npos);
+  args[0] = "--csv";
+  EXPECT_EQ(csv_field(run_cli(dir, args).out, "chars empty"), "2");
+  args[0] = "--empty";
+  args.insert(args.begin() + 1, "chars");
+  EXPECT_EQ(run_cli(dir, args).out, "丁\n七\n");
+}
+
+TEST(ReleaseChecks, EmptyTakesOneRowOfOneFaceAsText) {
+  const auto dir = testing::fresh_directory("cli-empty-usage");
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases{
+      {{"--empty", "basic", "--json", "a.ttf"},
+       "--empty prints text: give it without --json or --csv"},
+      {{"--empty", "basic", "--missing", "basic", "a.ttf"},
+       "give one of --missing and --empty, once"},
+      {{"--empty", "nothing", "a.ttf"}, "unknown key nothing for --empty; the keys are "},
+      {{"--empty", "basic", "a.ttf", "b.ttf"},
+       "--empty works on one face: give one font file or family"},
+  };
+  for (const auto& [args, message] : cases) {
+    const auto result = run_cli(dir, args);
+    EXPECT_EQ(result.exit_code, 2);
+    EXPECT_EQ(result.err.rfind("korvasto-cli: " + message, 0), 0u) << result.err;
+  }
+}
+
+TEST(ReleaseChecks, AColourFontSaysItsGlyphsWereNotChecked) {
+  const auto dir = testing::fresh_directory("cli-empty-colour");
+  testing::write_lists(dir, "中\n国\n");
+  const auto cmap = testing::cmap_table({{3, 1, testing::format4({{0x4E2D, 1}})}});
+  testing::write_file(dir / "colour.ttf",
+                      testing::font_with({{"cmap", cmap}, {"COLR", testing::bytes(14)}}));
+  EXPECT_NE(run_cli(dir, {"colour.ttf"})
+                .out.find("\nEmpty glyphs: not checked, since the font has colour glyphs.\n"),
+            std::string::npos);
+  const auto json = run_cli(dir, {"--json", "colour.ttf"}).out;
+  EXPECT_NE(json.find("\"entries\": 2, \"empty\": null}"), std::string::npos) << json;
+  EXPECT_NE(json.find("\"empty_checked\": false, \"empty_not_checked\": \"the font has colour "
+                      "glyphs\""),
+            std::string::npos)
+      << json;
+  EXPECT_EQ(csv_field(run_cli(dir, {"--csv", "colour.ttf"}).out, "basic empty"), "");
+}
+
+testing::bytes os2(std::uint32_t code_pages) {
+  testing::bytes table(86);
+  table[1] = 1;
+  for (int i = 0; i < 4; ++i) table[78 + i] = static_cast<std::uint8_t>(code_pages >> (24 - 8 * i));
+  return table;
+}
+
+// Each list holds 中 and 国; the font maps 中 alone, and declares 936 and
+// 932: it is chosen for Simplified Chinese, and shows gaps.
+TEST(ReleaseChecks, CodePagesDeclaredAgainstCovered) {
+  const auto dir = testing::fresh_directory("cli-code-pages");
+  testing::write_lists(dir, "中\n国\n", {{"big5", "中\n"}});
+  const auto cmap = testing::cmap_table({{3, 1, testing::format4({{0x4E2D, 1}})}});
+  testing::write_file(dir / "font.ttf",
+                      testing::font_with({{"cmap", cmap}, {"OS/2", os2(1 << 18 | 1 << 17)}}));
+  const auto text = run_cli(dir, {"font.ttf"});
+  ASSERT_EQ(text.exit_code, 0) << text.err;
+  EXPECT_TRUE(text.out.ends_with(
+      "Code page 936 (Simplified Chinese): declared, does not cover all of GB/T 2312\n"
+      "  The font declares code page 936 but does not cover all of GB/T 2312, so Windows "
+      "programs may choose it for Simplified Chinese and show gaps.\n"
+      "Code page 950 (Traditional Chinese): not declared, covers all of 五大码\n"
+      "  The font covers all of 五大码 but does not declare code page 950, so Windows programs "
+      "may not choose it for Traditional Chinese.\n"
+      "Code page 932 (Japanese): declared\n"
+      "Code page 949 (Korean): not declared\n"))
+      << text.out;
+  const auto json = run_cli(dir, {"--json", "font.ttf"}).out;
+  EXPECT_NE(json.find("\"code_pages\": {\"os2\": true, \"936\": {\"declared\": true, \"covered\": "
+                      "false}, \"950\": {\"declared\": false, \"covered\": true}, \"932\": "
+                      "{\"declared\": true}, \"949\": {\"declared\": false}}}\n"),
+            std::string::npos)
+      << json;
+  const auto csv = run_cli(dir, {"--csv", "font.ttf"}).out;
+  EXPECT_EQ(csv_field(csv, "cp936 declared") + csv_field(csv, "cp936 covered") +
+                csv_field(csv, "cp950 declared") + csv_field(csv, "cp950 covered"),
+            "truefalsefalsetrue");
+}
+
+}  // namespace
+}  // namespace korvasto

@@ -1,0 +1,154 @@
+// What a font's maker checks before a release: the characters mapped to
+// glyphs that draw nothing, and the code pages declared against those
+// covered.
+#include <gtest/gtest.h>
+
+#include "core/code_pages.h"
+#include "core/empty_glyphs.h"
+#include "core/missing_char.h"
+#include "tests/support/font_builder.h"
+
+namespace korvasto {
+namespace {
+
+namespace fs = std::filesystem;
+using codes = std::vector<char_code>;
+using testing::bytes;
+
+const fs::path data = KORVASTO_TEST_DATA;
+
+fs::path font_file(const std::string& name, const bytes& font) {
+  const auto path = testing::fresh_directory("release-" + name) / (name + ".ttf");
+  testing::write_file(path, font);
+  return path;
+}
+
+// The fixtures of tests/core/data/make_empty_glyphs.py: each maps U+4E07 to
+// glyph 0 and U+3000 to an empty glyph, neither of which counts as empty.
+TEST(EmptyGlyphs, EachKindOfEmptyGlyphIsFound) {
+  struct fixture {
+    std::string file;
+    codes empty;
+    std::size_t han;  // the Han characters it maps to a glyph of its own
+  };
+  const std::vector<fixture> fixtures{
+      {"empty-glyphs.ttf", {0x4E01, 0x4E03}, 4},
+      // Read from the transformed 'glyf': no glyph is rebuilt.
+      {"empty-glyphs.woff2", {0x4E01, 0x4E03}, 4},
+      // Not U+4E0D, whose hint mask is skipped to reach its line, nor
+      // U+4E0E, drawn in a subroutine, nor U+4E11, nested too deep to follow.
+      {"empty-glyphs.otf", {0x4E01, 0x4E03, 0x4E0A, 0x4E0B, 0x4E10}, 10},
+      {"empty-glyphs-cff2.otf", {0x4E01, 0x4E03, 0x4E0A, 0x4E0B}, 7},
+  };
+  for (const auto& f : fixtures) {
+    const auto font = font_import(data / f.file);
+    const auto empty = find_empty_chars(font, true);
+    EXPECT_EQ(empty.not_checked, "") << f.file;
+    EXPECT_EQ(empty.codes, f.empty) << f.file;
+    // Counts do not change: the empty ones are covered, glyph 0 is not.
+    const auto counts = count_char(font, KORVASTO_LISTS);
+    EXPECT_EQ(counts.unicode_char_count[row_position(block_rows, "basic")].second, f.han) << f.file;
+  }
+}
+
+// A glyph of length 0 in 'loca' and one past its end are empty; a space and
+// a filler that draw nothing by nature are not counted.
+TEST(EmptyGlyphs, LocaGivesTheLengthAndAGlyphPastItIsEmpty) {
+  bytes loca;
+  for (const std::uint16_t offset : {0, 1, 2, 2}) {  // glyphs 0 and 1 drawn, 2 empty
+    loca.push_back(static_cast<std::uint8_t>(offset >> 8));
+    loca.push_back(static_cast<std::uint8_t>(offset));
+  }
+  const auto cmap = testing::cmap_table(
+      {{3, 1,
+        testing::format4({{0x3000, 2}, {0x4E00, 1}, {0x4E01, 5}, {0x4E02, 2}, {0xFFA0, 2}})}});
+  const auto font = font_import(font_file(
+      "loca", testing::font_with({{"cmap", cmap}, {"loca", loca}, {"glyf", bytes(4)}}, 8)));
+  EXPECT_EQ(find_empty_chars(font, true).codes, (codes{0x4E01, 0x4E02}));
+}
+
+TEST(EmptyGlyphs, NotCheckedWithoutOutlinesOrWithColourGlyphs) {
+  const auto cmap = testing::cmap_table({{3, 1, testing::format4({{0x4E00, 1}})}});
+  const std::vector<std::pair<std::vector<testing::table>, std::string>> cases{
+      {{{"cmap", cmap}, {"glyf", {}}, {"loca", {}}, {"EBDT", bytes(8)}},
+       "the font has no outlines (bitmap glyphs only, or none)"},
+      {{{"cmap", cmap}, {"COLR", bytes(14)}}, "the font has colour glyphs"},
+      {{{"cmap", cmap}, {"CFF ", bytes(4)}}, "its 'CFF ' table cannot be read"},
+  };
+  const auto costly = find_empty_chars(font_import(data / "costly-charstrings.otf"), true);
+  EXPECT_EQ(costly.not_checked,
+            "its 'CFF ' charstrings take far more work to read than their bytes hold");
+  for (const auto& [tables, why] : cases) {
+    const auto empty =
+        find_empty_chars(font_import(font_file("unchecked", testing::font_with(tables))), true);
+    EXPECT_EQ(empty.not_checked, why);
+    EXPECT_TRUE(empty.codes.empty());
+  }
+}
+
+TEST(EmptyGlyphs, EmptyInRowCountsAsTheRowDoes) {
+  const auto lists = load_character_lists(KORVASTO_LISTS);
+  const empty_chars empty{"", {0x3400, 0x4E01, 0x4E03, 0x20000}};
+  EXPECT_EQ(empty_in_row(empty, "basic", lists), (codes{0x4E01, 0x4E03}));
+  EXPECT_EQ(empty_in_row(empty, "gb2312", lists), (codes{0x4E01, 0x4E03}));
+  EXPECT_EQ(empty_in_row(empty, "gb18030", lists), (codes{0x3400, 0x4E01, 0x4E03}));
+  EXPECT_EQ(empty_in_row(empty, "ext-b", lists), (codes{0x20000}));
+  EXPECT_THROW(empty_in_row(empty, "nothing", lists), std::invalid_argument);
+}
+
+bytes os2(std::uint16_t version, std::uint32_t code_pages) {
+  bytes table(86);
+  table[1] = static_cast<std::uint8_t>(version);
+  for (int i = 0; i < 4; ++i) table[78 + i] = static_cast<std::uint8_t>(code_pages >> (24 - 8 * i));
+  return table;
+}
+
+// Each way the declaration and the coverage of 936 and 950 can disagree.
+TEST(CodePages, DeclaredAgainstCovered) {
+  const auto lists = load_character_lists(KORVASTO_LISTS);
+  const auto entries = countable_entries(lists);
+  coverage gb_only;
+  gb_only.cjk_char_count = entries.sets;
+  gb_only.cjk_char_count[row_position(set_rows, "big5")].second -= 1;
+  constexpr std::uint32_t cp932 = 1 << 17, cp936 = 1 << 18, cp949 = 1 << 19, cp950 = 1 << 20;
+  struct page_case {
+    std::optional<bytes> table;
+    bool declared[4];
+    bool covered[2];
+    bool advice[2];
+  };
+  const std::vector<page_case> cases{
+      // Covers GB/T 2312 and not all of Big5; declares both.
+      {os2(1, cp936 | cp950), {true, true, false, false}, {true, false}, {false, true}},
+      // Declares neither: it is passed over for Simplified Chinese.
+      {os2(4, cp932 | cp949), {false, false, true, true}, {true, false}, {true, false}},
+      // Version 0 has no code-page field, whatever its bytes say.
+      {os2(0, cp936), {false, false, false, false}, {true, false}, {true, false}},
+      {std::nullopt, {false, false, false, false}, {true, false}, {true, false}},
+      // Too short for the field.
+      {bytes{0, 1, 0, 0}, {false, false, false, false}, {true, false}, {true, false}},
+  };
+  for (std::size_t c = 0; c < cases.size(); ++c) {
+    const auto pages = check_code_pages(cases[c].table, gb_only, entries);
+    EXPECT_EQ(pages.has_os2, cases[c].table.has_value()) << c;
+    for (std::size_t p = 0; p < 4; ++p) {
+      EXPECT_EQ(pages.pages[p].declared, cases[c].declared[p])
+          << c << ", " << pages.pages[p].number;
+    }
+    for (std::size_t p = 0; p < 2; ++p) {
+      EXPECT_EQ(pages.pages[p].covered, cases[c].covered[p]) << c;
+      EXPECT_EQ(!code_page_advice(pages.pages[p]).empty(), cases[c].advice[p]) << c;
+    }
+    EXPECT_FALSE(pages.pages[2].covered.has_value());
+  }
+  const auto pages = check_code_pages(os2(1, cp950), gb_only, entries);
+  EXPECT_EQ(code_page_advice(pages.pages[0]),
+            "covers all of GB/T 2312 but does not declare code page 936, so Windows programs may "
+            "not choose it for Simplified Chinese.");
+  EXPECT_EQ(code_page_advice(pages.pages[1]),
+            "declares code page 950 but does not cover all of 五大码, so Windows programs may "
+            "choose it for Traditional Chinese and show gaps.");
+}
+
+}  // namespace
+}  // namespace korvasto

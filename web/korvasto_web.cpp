@@ -1,0 +1,189 @@
+// The page's core: counts a font file the page's worker has written into the
+// in-memory file system, with the calls korvasto-cli makes, and answers with
+// korvasto-cli's own JSON for each face and its own message for each error.
+// The counted faces are kept for the report, which is the --html report.
+#include <emscripten/emscripten.h>
+
+#include <exception>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "cli/forms/html_report.h"
+#include "cli/forms/json_text.h"
+#include "cli/forms/report.h"
+#include "cli/own_text.h"
+#include "core/count_char.h"
+#include "core/file_error.h"
+#include "core/get_char.h"
+#include "core/missing_char.h"
+#include "core/own_chars.h"
+
+namespace {
+
+using namespace korvasto;
+
+// Where the build puts the lists in the module's file system.
+constexpr const char* list_folder = "/lists";
+
+struct loaded_lists {
+  character_lists lists;
+  catalogue_entries entries;
+};
+
+// Read once, as the worker starts (korvasto_load_lists): every count of a
+// page uses the same lists.
+const loaded_lists& lists() {
+  static const loaded_lists loaded = [] {
+    auto lists = load_character_lists(list_folder);
+    auto entries = countable_entries(lists);
+    return loaded_lists{std::move(lists), entries};
+  }();
+  return loaded;
+}
+
+std::vector<cli::html_face> counted;
+std::string answer;
+// The user's own text, as korvasto-cli's --chars FILE reads it: the row
+// every face counts after the catalogue's.
+std::optional<own_chars> own;
+
+// Gives `face` its count of the own text, or none without one, from the
+// codes the report keeps of it: a new text counts every face again without
+// reading a font.
+void count_own(cli::html_face& face) {
+  auto& result = face.result;
+  if (result.chars) face.counts.pop_back();
+  result.chars.reset();
+  result.chars_empty = 0;
+  if (!own) return;
+  own_marks marks(*own);
+  for (const auto run : face.codes) marks.add(run);
+  result.chars = cli::own_row{own->name, marks.count(), own->codes.size()};
+  result.chars_empty = cli::empty_among(result.empty.codes, own->codes).size();
+  face.counts.push_back(result.chars->count);
+}
+
+std::string face_entry(const cli::html_face& face) {
+  auto json = cli::json_report(face.result);
+  json.pop_back();  // The line's end.
+  return "{\"face\": " + json + "}";
+}
+
+std::string error_entry(const std::exception& e) {
+  return "{\"error\": " + cli::json_string(e.what()) + "}";
+}
+
+// Counts face `index` of the file at `path` into `counted`; its entry of the
+// answer.
+std::string count_face(const std::string& path, long index, const font_char_list& face) {
+  const auto& [lists_, entries] = lists();
+  cli::face_result result{path,
+                          index,
+                          face.face_count(),
+                          face.face_name(),
+                          count_char(face, lists_),
+                          entries,
+                          std::nullopt,
+                          {},
+                          {},
+                          {},
+                          0};
+  // As korvasto-cli counts it without --check-cff.
+  cli::add_release_checks(result, face, lists_, nullptr, false);
+  counted.push_back(cli::html_face_of(std::move(result), face));
+  count_own(counted.back());
+  return face_entry(counted.back());
+}
+
+// Every face of the file, as korvasto-cli --keep-going goes through them: a
+// member of a collection that fails is an error of its own, and the others
+// are still counted; a file that cannot be read is one error.
+std::string count_file(const std::string& path) {
+  std::vector<std::string> entries;
+  try {
+    font_file file(path);
+    long faces = 1;
+    try {
+      const auto face = file.face(0);
+      faces = face.face_count();
+      entries.push_back(count_face(path, 0, face));
+    } catch (const file_error& e) {
+      try {
+        faces = file.face_count();
+      } catch (const file_error&) {
+      }
+      if (faces <= 1) throw;
+      entries.push_back(error_entry(e));
+    }
+    for (long i = 1; i < faces; ++i) {
+      try {
+        entries.push_back(count_face(path, i, file.face(i)));
+      } catch (const file_error& e) {
+        entries.push_back(error_entry(e));
+      }
+    }
+  } catch (const std::exception& e) {
+    // A file that cannot be read, or memory running out (std::bad_alloc, as
+    // korvasto-cli would say it): the page goes on with the next file.
+    entries.push_back(error_entry(e));
+  }
+  std::string out = "[";
+  for (std::size_t i = 0; i < entries.size(); ++i) out += (i ? ", " : "") + entries[i];
+  return out + "]";
+}
+
+}  // namespace
+
+extern "C" {
+
+// `path` is UTF-8, as korvasto-cli would be given it; the answer is a JSON
+// array of {"face": <korvasto-cli --json object>} and {"error": "<message>"}
+// in the order of the faces. Valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* korvasto_count_file(const char* path) {
+  answer = count_file(path);
+  return answer.c_str();
+}
+
+// The --html report of every face counted so far. Valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* korvasto_report_page() {
+  answer = cli::html_report(cli::html_rows(lists().lists, own ? &*own : nullptr), counted);
+  return answer.c_str();
+}
+
+// Reads the lists; the message when they cannot be read, else "".
+EMSCRIPTEN_KEEPALIVE const char* korvasto_load_lists() {
+  try {
+    lists();
+    answer.clear();
+  } catch (const std::exception& e) {
+    answer = e.what();
+  }
+  return answer.c_str();
+}
+
+// Makes the UTF-8 text at `path` the own row ("" for none), and counts every
+// face so far again: {"faces": [<korvasto-cli --json object>, ...]} in the
+// order they were counted, or {"error": "<message>"} with the row as it was.
+// Valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* korvasto_set_chars(const char* path) {
+  std::optional<own_chars> text;
+  try {
+    if (*path) text = read_own_chars(path);
+  } catch (const std::exception& e) {
+    answer = error_entry(e);
+    return answer.c_str();
+  }
+  own = std::move(text);
+  answer = "{\"faces\": [";
+  for (std::size_t i = 0; i < counted.size(); ++i) {
+    count_own(counted[i]);
+    answer += (i ? ", " : "") + face_entry(counted[i]);
+  }
+  answer += "]}";
+  return answer.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE void korvasto_forget_faces() { counted.clear(); }
+}
