@@ -27,6 +27,9 @@ struct code_page {
 
 struct code_pages {
   bool has_os2 = false;
+  // Why the face's 'OS/2' table could not be read (then has_os2 is false);
+  // empty when it could, or when there is none.
+  std::string os2_failure;
   // 936, 950, 932, 949, in this order.
   std::array<code_page, 4> pages{{{936, "Simplified Chinese", "gb2312", false, std::nullopt},
                                   {950, "Traditional Chinese", "big5", false, std::nullopt},

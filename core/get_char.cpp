@@ -49,6 +49,17 @@ struct open_font {
     file().check_reads();
     return bytes;
   }
+  // The names only label a face: a 'name' table that cannot be read is
+  // taken as none, unless the file changed, which fails the face as any
+  // read does.
+  std::optional<std::vector<std::uint8_t>> name_table() const {
+    try {
+      return checked_table(tag("name"));
+    } catch (const file_error&) {
+      file().check_unchanged();
+      return std::nullopt;
+    }
+  }
 };
 
 namespace {
@@ -131,12 +142,12 @@ long font_file::face_count() const { return source_->file.face_count(); }
 long font_char_list::face_count() const { return font_->file().face_count(); }
 
 std::string font_char_list::face_name() const {
-  const auto name = font_->checked_table(tag("name"));
+  const auto name = font_->name_table();
   return name ? face_name_of(*name) : std::string();
 }
 
 std::vector<std::string> font_char_list::family_names() const {
-  const auto name = font_->checked_table(tag("name"));
+  const auto name = font_->name_table();
   return name ? family_names_of(*name) : std::vector<std::string>();
 }
 
@@ -157,6 +168,8 @@ bool font_char_list::has_table(std::string_view name) const {
            return t.tag == wanted && (t.length != 0 || t.transformed);
          });
 }
+
+void font_char_list::check_unchanged() const { font_->file().check_unchanged(); }
 
 std::span<const std::uint8_t> font_char_list::cmap() const { return font_->cmap; }
 

@@ -52,10 +52,11 @@ class font_char_list {
   long face_count() const;
   // The face's family and style name as the font names them, e.g.
   // "Noto Sans CJK SC Regular" or "宋体 常规"; empty when the font names
-  // neither. See face_name_of.
+  // neither, or when its 'name' table cannot be read (a WOFF table that does
+  // not unpack): the names only label a face. See face_name_of.
   std::string face_name() const;
-  // Every family name the face gives, in all its languages. See
-  // family_names_of.
+  // Every family name the face gives, in all its languages; none when the
+  // face's name is empty for want of a table. See family_names_of.
   std::vector<std::string> family_names() const;
 
   // The bytes of the face's table `tag` (four characters, e.g. "OS/2",
@@ -68,6 +69,9 @@ class font_char_list {
   std::optional<std::vector<std::uint8_t>> table(std::string_view tag) const;
   // The same, but a table that WOFF2 transformed comes as WOFF2 stores it.
   std::optional<std::vector<std::uint8_t>> stored_table(std::string_view tag) const;
+  // Throws file_error ("changed while it was read") when the file's size or
+  // modification time is no longer what it was when the face was opened.
+  void check_unchanged() const;
   // True when the face's table directory lists table `tag` with bytes, or
   // as a table WOFF2 transformed (whose 'loca' keeps none); nothing is read.
   bool has_table(std::string_view tag) const;

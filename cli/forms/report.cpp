@@ -6,6 +6,7 @@
 
 #include "cli/forms/json_text.h"
 #include "cli/terminal_text.h"
+#include "core/file_error.h"
 #include "core/utf8.h"
 
 namespace korvasto::cli {
@@ -118,7 +119,12 @@ std::string csv_field(std::string_view raw) {
 
 std::string code_pages_text(const code_pages& pages) {
   std::string out;
-  if (!pages.has_os2) out += "Code pages: the font has no 'OS/2' table, so it declares none.\n";
+  if (!pages.os2_failure.empty()) {
+    out += "Code pages: the font's 'OS/2' table cannot be read (" + pages.os2_failure +
+           "), so it declares none.\n";
+  } else if (!pages.has_os2) {
+    out += "Code pages: the font has no 'OS/2' table, so it declares none.\n";
+  }
   for (const auto& page : pages.pages) {
     out += "Code page " + std::to_string(page.number) + " (" + std::string(page.script) +
            "): " + (page.declared ? "declared" : "not declared");
@@ -136,6 +142,7 @@ std::string code_pages_text(const code_pages& pages) {
 
 std::string code_pages_json(const code_pages& pages) {
   std::string out = "{\"os2\": " + std::string(pages.has_os2 ? "true" : "false");
+  if (!pages.os2_failure.empty()) out += ", \"os2_not_read\": " + json_string(pages.os2_failure);
   for (const auto& page : pages.pages) {
     out += ", \"" + std::to_string(page.number) +
            "\": {\"declared\": " + (page.declared ? "true" : "false");
@@ -157,8 +164,30 @@ std::vector<char_code> empty_among(const std::vector<char_code>& empty,
 
 void add_release_checks(face_result& result, const font_char_list& face,
                         const character_lists& lists, const own_chars* own, bool check_cff) {
-  result.pages = check_code_pages(face.table("OS/2"), result.counts, result.entries);
-  result.empty = find_empty_chars(face, check_cff);
+  // Only the tables that the counts need can fail a face. A table that a
+  // check needs and that cannot be read (a WOFF table that does not unpack)
+  // leaves that check undone, and says why, unless the file changed: that
+  // fails the face as any read does.
+  const auto why = [&](const file_error& e) {
+    face.check_unchanged();
+    // What a table cannot be read as is said here by the check.
+    constexpr std::string_view as_font = "cannot be read as a font: ";
+    return e.reason().starts_with(as_font) ? e.reason().substr(as_font.size()) : e.reason();
+  };
+  std::optional<std::vector<std::uint8_t>> os2;
+  std::string os2_failure;
+  try {
+    os2 = face.table("OS/2");
+  } catch (const file_error& e) {
+    os2_failure = why(e);
+  }
+  result.pages = check_code_pages(os2, result.counts, result.entries);
+  result.pages.os2_failure = os2_failure;
+  try {
+    result.empty = find_empty_chars(face, check_cff);
+  } catch (const file_error& e) {
+    result.empty = {"a table the check reads cannot be read (" + why(e) + ")", {}};
+  }
   const auto& codes = result.empty.codes;
   // Most fonts have none, and a count costs as much for none as for many.
   if (codes.empty()) return;

@@ -3,6 +3,8 @@
 // pages a face declares against what it covers.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "tests/support/cli_runner.h"
@@ -140,6 +142,63 @@ TEST(ReleaseChecks, AColourFontSaysItsGlyphsWereNotChecked) {
             std::string::npos)
       << json;
   EXPECT_EQ(csv_field(run_cli(dir, {"--csv", "colour.ttf"}).out, "basic empty"), "");
+}
+
+// A WOFF copy of empty-glyphs.ttf in which table `broken` claims to be
+// packed, so that it does not unpack.
+testing::bytes woff_with_unpackable(const std::string& broken) {
+  std::ifstream in(fs::path(KORVASTO_TEST_DATA) / "empty-glyphs.ttf", std::ios::binary);
+  auto woff = testing::woff(testing::bytes(std::istreambuf_iterator<char>(in), {}));
+  const std::size_t tables = (woff[12] << 8) | woff[13];
+  for (std::size_t t = 0; t < tables; ++t) {
+    const auto entry = 44 + 20 * t;
+    if (std::string(woff.begin() + entry, woff.begin() + entry + 4) != broken) continue;
+    woff[entry + 15] += 8;  // origLength past compLength
+  }
+  return woff;
+}
+
+// Only the tables that the counts need can fail a face: one that only the
+// name or a release check reads leaves that undone, and the face is counted.
+TEST(ReleaseChecks, ATableOnlyAChecksReadsCannotFailTheFace) {
+  const auto dir = testing::fresh_directory("cli-check-tables");
+  testing::write_lists(dir, "中\n国\n");
+  struct broken_table {
+    std::string tag;
+    std::string says;  // a line of the text output
+  };
+  const std::vector<broken_table> cases{
+      {"OS/2",
+       "Code pages: the font's 'OS/2' table cannot be read (its WOFF 'OS/2' table cannot be "
+       "unpacked), so it declares none."},
+      {"loca",
+       "Empty glyphs: not checked, since a table the check reads cannot be read (its WOFF "
+       "'loca' table cannot be unpacked)."},
+      {"name", "GB/T 2312"},
+  };
+  testing::write_file(dir / "font.woff", woff_with_unpackable("none"));
+  const auto counts = line_starting(run_cli(dir, {"font.woff"}).out, "CJK Unified Ideographs ");
+  ASSERT_NE(counts, "");
+  for (const auto& c : cases) {
+    testing::write_file(dir / "font.woff", woff_with_unpackable(c.tag));
+    const auto text = run_cli(dir, {"font.woff"});
+    ASSERT_EQ(text.exit_code, 0) << c.tag << ": " << text.err;
+    EXPECT_EQ(text.err, "") << c.tag;
+    EXPECT_EQ(line_starting(text.out, "CJK Unified Ideographs ").substr(0, 60),
+              counts.substr(0, 60))
+        << c.tag << "\n"
+        << text.out;
+    EXPECT_NE(line_starting(text.out, c.says), "") << c.tag << "\n" << text.out;
+    // The name alone is left empty.
+    EXPECT_EQ(line_starting(text.out, "font.woff").find("Empty Glyphs"),
+              c.tag == "name" ? std::string::npos : std::string("font.woff: ").size())
+        << text.out;
+  }
+  testing::write_file(dir / "font.woff", woff_with_unpackable("OS/2"));
+  EXPECT_NE(run_cli(dir, {"--json", "font.woff"})
+                .out.find("\"code_pages\": {\"os2\": false, \"os2_not_read\": \"its WOFF 'OS/2' "
+                          "table cannot be unpacked\", \"936\""),
+            std::string::npos);
 }
 
 testing::bytes os2(std::uint32_t code_pages) {
