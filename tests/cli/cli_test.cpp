@@ -317,12 +317,34 @@ TEST(Cli, KeepGoingGoesOnWithTheNextMemberOfACollection) {
   }
 }
 
+// A CFF2 font, of the kind whose faces were once said to be none after it
+// was opened, which printed nothing and exited 0: counted in every form.
+TEST(Cli, ACff2FontIsCountedInEveryForm) {
+  const auto font = fs::path(KORVASTO_TEST_DATA) / "empty-glyphs-cff2.otf";
+  const auto lists = fs::path(KORVASTO_LISTS);
+  const auto text = run_cli(lists, {path_text(font)});
+  ASSERT_EQ(text.exit_code, 0) << text.err;
+  EXPECT_NE(text.out.find("Empty Glyphs CFF2 Regular\nGB/T 2312 "), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("\nCJK Unified Ideographs                         7 / 20989"),
+            std::string::npos)
+      << text.out;
+  const auto json = run_cli(lists, {"--json", path_text(font)});
+  ASSERT_EQ(json.exit_code, 0) << json.err;
+  EXPECT_NE(json.out.find("\"basic\", \"count\": 7, \"size\": 20989"), std::string::npos)
+      << json.out;
+  const auto csv = run_cli(lists, {"--csv", path_text(font)});
+  ASSERT_EQ(csv.exit_code, 0) << csv.err;
+  EXPECT_EQ(lines_of(csv.out).size(), 2u) << csv.out;
+}
+
 TEST(Cli, HelpNamesEveryOption) {
   const auto dir = workspace("help");
   const auto help = run_cli(dir, {"--help"});
   EXPECT_EQ(help.exit_code, 0);
-  for (const char* option : {"--lists", "--json", "--csv", "--index", "--missing", "--keep-going",
-                             "--jobs", "--help", "--version"}) {
+  for (const char* option :
+       {"--lists", "--json", "--csv", "--html", "--index", "--missing", "--empty", "--code-points",
+        "--keep-going", "--jobs", "--family", "--installed", "--chars", "--has", "--rank", "--diff",
+        "--check-cff", "--help", "--version"}) {
     EXPECT_NE(help.out.find(std::string("  ") + option), std::string::npos) << option;
   }
   // Every key, sets then blocks, each group in catalogue order.
