@@ -187,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
         name_case{"SurrogatePairs",
                   {{0, 4, 0, 1, u"\U00020000\U0002A6D6"}, {0, 4, 0, 2, {0xD800, u'x'}}},
                   "\U00020000\U0002A6D6 \uFFFDx"},
-        // Big5 bytes are no UTF-16; the Macintosh name is FreeType's to read.
+        // Big5 bytes are no UTF-16; the Macintosh name stands in.
         name_case{"NoUnicodeRecord",
                   {{3, 4, 0x0404, 1, {0xA7BA, 0xC5E9}}, {1, 0, 0, 1, {0x4D61, 0x6300}}},
                   "Mac"}),
@@ -308,8 +308,7 @@ TEST(FontImport, OpensNonAsciiPaths) {
   EXPECT_EQ(read_all(font_import(path)), codes{0x4E00});
 }
 
-// tests/core/data/make_woff2.py made the file with fontTools; it is unpacked
-// before FreeType reads it.
+// tests/core/data/make_woff2.py made the file with fontTools.
 TEST(FontImport, ReadsWoff2) {
   const auto font = font_import(std::filesystem::path(KORVASTO_TEST_DATA) / "tiny.woff2");
   EXPECT_EQ(read_all(font), (codes{0x3400, 0x4E2D, 0x56FD}));

@@ -893,9 +893,6 @@ TEST_P(BadInput, FailsCleanlyOrCountsRight) {
 INSTANTIATE_TEST_SUITE_P(Cli, BadInput, ::testing::ValuesIn(bad_inputs),
                          [](const auto& info) { return info.param.name; });
 
-// Every member of a huge collection is counted, each for the cost of its own
-// bytes (FreeType reads the whole collection header to open any member,
-// unless it is given a header of one), and members past 65,535 too.
 TEST(BadInputCollection, AWoff2CollectionIsCountedFaceByFace) {
   const auto dir = testing::fresh_directory("hardening-woff2-collection");
   testing::write_lists(dir, "中\n国\n");
