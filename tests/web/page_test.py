@@ -137,6 +137,11 @@ def main():
     browser = None
     server = None
     failures = []
+    # One file to open or host, fonts, lists and WebAssembly inside: a page
+    # that grows past this is slow to open over a network.
+    size = pathlib.Path(args.page).stat().st_size
+    if size > 1_500_000:
+        failures.append(f"the page is {size} bytes, more than 1.5 MB")
     try:
         shutil.copy(args.page, work / "korvasto.html")
         # Each font in a folder of its own, under its own name, as the page
