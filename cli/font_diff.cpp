@@ -26,19 +26,18 @@ struct read_face {
 read_face read_one(const font_char_list& face, const character_lists& lists, const own_chars* own) {
   read_face out;
   out.name = face.face_name();
+  // What the face maps of the text, from the same reading of its codes.
+  std::optional<own_marks> marks;
+  if (own) marks.emplace(*own);
   const code_source kept = [&](const run_sink& sink) {
     face([&](code_run run) {
       out.mapped.set(run.first, run.last);
+      if (marks) marks->add(run);
       sink(run);
     });
   };
   out.counts = count_char(kept, lists);
-  if (own) {
-    // What the face maps of the text, from what it maps.
-    own_marks marks(*own);
-    out.mapped.for_each(0, code_bits::end - 1, [&](char_code code) { marks.add({code, code}); });
-    out.chars = own_row{own->name, marks.count(), own->codes.size()};
-  }
+  if (own) out.chars = own_row{own->name, marks->count(), own->codes.size()};
   return out;
 }
 
@@ -194,9 +193,6 @@ std::string json_runs(const std::vector<code_run>& runs) {
   return out + "]";
 }
 
-// The number of faces of a file, and face 0 opened when there is one.
-long faces_in(const font_file& file) { return file.face_count(); }
-
 }  // namespace
 
 std::string code_point_text(char_code code) {
@@ -218,7 +214,7 @@ std::vector<face_diff> diff_fonts(const options& opts, const character_lists& li
                           new_file.face(*opts.index), lists, own));
     return out;
   }
-  const auto old_faces = faces_in(old_file), new_faces = faces_in(new_file);
+  const auto old_faces = old_file.face_count(), new_faces = new_file.face_count();
   if (old_faces != new_faces) {
     throw usage_error("--diff compares face with face, and " + path_text(old_path) + " holds " +
                       std::to_string(old_faces) + " but " + path_text(new_path) + " " +

@@ -22,11 +22,15 @@ std::runtime_error no_family(const std::string& family) {
 
 }  // namespace
 
+std::string ascii_lowered(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), ascii_lower);
+  return text;
+}
+
 bool has_font_ending(const fs::path& name) {
   static constexpr std::array<std::string_view, 6> endings = {".ttf", ".otf",  ".ttc",
                                                               ".otc", ".woff", ".woff2"};
-  std::string ending = path_text(name.extension());
-  std::transform(ending.begin(), ending.end(), ending.begin(), ascii_lower);
+  const auto ending = ascii_lowered(path_text(name.extension()));
   return std::find(endings.begin(), endings.end(), ending) != endings.end();
 }
 

@@ -51,8 +51,12 @@ struct installed_face {
   std::vector<std::string> families;
 };
 
-// Whether two family names are the same, ignoring the case of ASCII letters.
+// Whether two names (family names, the keys of rows) are the same, ignoring
+// the case of ASCII letters.
 bool same_family(std::string_view a, std::string_view b);
+
+// `text` with its ASCII letters in lower case, as file endings are compared.
+std::string ascii_lowered(std::string text);
 
 // The faces of `faces` of family `family`, in order. Throws
 // std::runtime_error naming the family, and pointing at --installed, when

@@ -14,9 +14,6 @@
 #include <variant>
 #include <vector>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 #ifndef _WIN32
 #include <sys/resource.h>
 #endif
@@ -241,7 +238,9 @@ class face_counter {
                               0};
       cli::add_release_checks(result, face, lists_, own_.get(), opts_.check_cff);
       if (opts_.html.empty()) {
-        auto report = opts_.form == cli::output_form::text   ? cli::text_report(result)
+        // With --rank the faces are written at the end, from their results.
+        auto report = opts_.rank                             ? std::string()
+                      : opts_.form == cli::output_form::text ? cli::text_report(result)
                       : opts_.form == cli::output_form::json ? cli::json_report(result)
                                                              : cli::csv_row(result);
         out.value = counted_face{std::move(result), std::move(report)};
@@ -383,24 +382,6 @@ class face_writer {
   std::vector<counted_face> ranked_;  // With --rank, written at the end.
 };
 
-// Keeps what the threads free in the heap it came from, for the next face
-// to take again, instead of handing it back to the system (and large blocks,
-// a large font's 'cmap' among them, come from the heap too): every fresh
-// page is a fault, and every heap that grows or shrinks changes the
-// process's map, which stops the faults of all the other threads until it is
-// done. The default --jobs (15) over a collection of 1,000,000 small faces
-// takes 1.48 times as long without it (medians of 3 paired whole runs, 6.5
-// vs 4.4 s); --jobs 8 over the 95 installed faces of a machine with the
-// suite's font packages 1.06 times (60 runs).
-void keep_freed_memory() {
-#ifdef __GLIBC__
-  // The largest block taken from a thread's heap rather than mapped by
-  // itself; a thread's heap holds 64 MiB.
-  mallopt(M_MMAP_THRESHOLD, 32 << 20);
-  mallopt(M_TRIM_THRESHOLD, 1 << 30);
-#endif
-}
-
 // How many of `jobs` threads the address space leaves room for. Each takes
 // a stack (8 MiB) and a heap of its own on its first allocation (64 MiB
 // reserved); under a limit (ulimit -v) they are given half of it at most,
@@ -448,7 +429,6 @@ int run(const cli::options& opts) {
   cli::progress_line progress(fonts.size() > 1);
   const unsigned jobs =
       threads_that_fit(opts.jobs.value_or(std::max(1u, std::thread::hardware_concurrency())));
-  if (jobs > 1) keep_freed_memory();
   face_list faces(fonts, opts, jobs);
   const face_counter count(fonts, opts, lists, entries, own);
   std::vector<face_reader> readers(jobs);

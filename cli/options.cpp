@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "cli/font_sources.h"
 #include "core/file_error.h"
 #include "core/global_var.h"
 #include "core/missing_char.h"
@@ -36,13 +37,6 @@ void add_key_line(std::string& text, std::string_view key, std::string_view name
   text += "\n";
 }
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool same_key(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [](char x, char y) { return lower(x) == lower(y); });
-}
-
 // A key given by --missing or --rank, as the catalogue writes it.
 std::string key_of_option(const std::string& option, const std::string& text) {
   const auto key = key_named(text);
@@ -57,12 +51,12 @@ std::string key_of_option(const std::string& option, const std::string& text) {
 
 std::optional<std::string> key_named(std::string_view text) {
   for (const auto& set : set_rows) {
-    if (same_key(set.key, text)) return std::string(set.key);
+    if (same_family(set.key, text)) return std::string(set.key);
   }
   for (const auto& block : block_rows) {
-    if (same_key(block.key, text)) return std::string(block.key);
+    if (same_family(block.key, text)) return std::string(block.key);
   }
-  if (same_key(own_chars_key, text)) return std::string(own_chars_key);
+  if (same_family(own_chars_key, text)) return std::string(own_chars_key);
   return std::nullopt;
 }
 

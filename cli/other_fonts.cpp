@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "cli/font_sources.h"
 #include "core/file_error.h"
 
 namespace korvasto::cli {
@@ -13,13 +14,7 @@ constexpr const char* readable =
     "korvasto reads TrueType and OpenType fonts (.ttf, .otf, .ttc, "
     ".otc, .woff, .woff2)";
 
-std::string lower_name(const fs::path& file) {
-  auto name = path_text(file.filename());
-  std::transform(name.begin(), name.end(), name.begin(), [](char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-  });
-  return name;
-}
+std::string lower_name(const fs::path& file) { return ascii_lowered(path_text(file.filename())); }
 
 std::optional<std::string> kind_of(const fs::path& file) {
   const auto name = lower_name(file);

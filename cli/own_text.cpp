@@ -52,10 +52,8 @@ coverage count_face(const code_source& face, const character_lists& lists, const
 std::vector<html_row> html_rows(const character_lists& lists, const own_chars* own) {
   auto rows = html_rows(lists);
   if (!own) return rows;
-  std::vector<code_run> entries;
-  for (const auto code : own->codes) add_ascending(entries, code);
   rows.push_back({std::string(own_chars_key), own->name, own->name, "Your characters", "自选字符",
-                  own->codes.size(), std::move(entries)});
+                  own->codes.size(), runs_of(own->codes)});
   return rows;
 }
 

@@ -16,10 +16,6 @@ bool ranks_before(const face_result& a, const face_result& b, std::string_view k
   return std::tie(a.name, a.file, a.index) < std::tie(b.name, b.file, b.index);
 }
 
-std::string padded_left(const std::string& text, std::size_t width) {
-  return std::string(text.size() < width ? width - text.size() : 0, ' ') + text;
-}
-
 }  // namespace
 
 row_standing standing_in(const face_result& face, std::string_view key) {

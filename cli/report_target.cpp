@@ -6,6 +6,7 @@
 #include <system_error>
 #include <utility>
 
+#include "cli/forms/json_text.h"
 #include "cli/output.h"
 #include "core/file_error.h"
 
@@ -50,16 +51,6 @@ void write_in_place(const fs::path& file, const fs::path& report, std::string_vi
   out.write(text.data(), static_cast<std::streamsize>(text.size()));
   out.close();
   if (out.fail()) fail(report, reason_of(errno));
-}
-
-std::string base36(std::uint32_t value) {
-  std::string digits;
-  do {
-    const auto digit = static_cast<char>(value % 36);
-    digits.insert(digits.begin(), static_cast<char>(digit < 10 ? '0' + digit : 'a' + digit - 10));
-    value /= 36;
-  } while (value != 0);
-  return digits;
 }
 
 fs::path temporary_name(const fs::path& file, std::random_device& random) {

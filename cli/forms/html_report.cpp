@@ -23,13 +23,6 @@ std::string_view zh_set_name(std::string_view key, std::string_view name) {
   return name;
 }
 
-// Ascending codes as ascending, disjoint runs.
-std::vector<code_run> runs_of(const std::vector<char_code>& codes) {
-  std::vector<code_run> runs;
-  for (const auto code : codes) add_ascending(runs, code);
-  return runs;
-}
-
 // Runs in any order, overlapping or not, as ascending, disjoint runs.
 std::vector<code_run> merged(std::vector<code_run> runs) {
   std::sort(runs.begin(), runs.end(),
@@ -52,19 +45,6 @@ std::vector<std::size_t> row_counts(const face_result& face) {
   for (const auto& [key, count] : face.counts.unicode_char_count) out.push_back(count);
   if (face.chars) out.push_back(face.chars->count);
   return out;
-}
-
-char base36_digit(unsigned value) {
-  return static_cast<char>(value < 10 ? '0' + value : 'a' + (value - 10));
-}
-
-std::string base36(std::uint32_t value) {
-  std::string digits;
-  do {
-    digits.insert(digits.begin(), base36_digit(value % 36));
-    value /= 36;
-  } while (value != 0);
-  return digits;
 }
 
 void add_head(std::string& out) {
@@ -256,6 +236,12 @@ std::string script_string(std::string_view text) {
     }
   }
   return out;
+}
+
+std::vector<code_run> runs_of(const std::vector<char_code>& codes) {
+  std::vector<code_run> runs;
+  for (const auto code : codes) add_ascending(runs, code);
+  return runs;
 }
 
 std::string runs_text(const std::vector<code_run>& runs) {

@@ -62,6 +62,9 @@ std::string script_string(std::string_view text);
 // first. `runs` must be ascending and disjoint.
 std::string runs_text(const std::vector<code_run>& runs);
 
+// Ascending codes as ascending, disjoint runs.
+std::vector<code_run> runs_of(const std::vector<char_code>& codes);
+
 // The codes of both `a` and `b`, each ascending and disjoint.
 std::vector<code_run> common_runs(const std::vector<code_run>& a, const std::vector<code_run>& b);
 

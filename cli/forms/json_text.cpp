@@ -49,4 +49,14 @@ std::string valid_utf8(std::string_view text) {
   return out;
 }
 
+std::string base36(std::uint32_t value) {
+  std::string digits;
+  do {
+    const auto digit = value % 36;
+    digits.insert(digits.begin(), static_cast<char>(digit < 10 ? '0' + digit : 'a' + (digit - 10)));
+    value /= 36;
+  } while (value != 0);
+  return digits;
+}
+
 }  // namespace korvasto::cli

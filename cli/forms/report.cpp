@@ -21,10 +21,6 @@ bool is_wide(std::uint32_t code) {
 
 constexpr std::size_t name_column = 42;
 
-std::string padded_left(const std::string& text, std::size_t width) {
-  return std::string(text.size() < width ? width - text.size() : 0, ' ') + text;
-}
-
 // `rows` are set_rows or block_rows, in the order of the counts.
 template <typename Row, std::size_t N>
 void add_rows(std::string& out, const std::array<Row, N>& rows, const count_table<N>& counts,
@@ -197,6 +193,10 @@ void add_release_checks(face_result& result, const font_char_list& face,
         for (const auto code : codes) sink({code, code});
       },
       lists);
+}
+
+std::string padded_left(const std::string& text, std::size_t width) {
+  return std::string(text.size() < width ? width - text.size() : 0, ' ') + text;
 }
 
 std::size_t display_width(std::string_view text) {

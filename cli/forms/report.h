@@ -93,4 +93,8 @@ std::string coverage_bar(std::size_t count, std::size_t size, std::size_t width 
 // Columns a terminal gives `text` (East Asian wide characters take two).
 std::size_t display_width(std::string_view text);
 
+// `text` after as many spaces as make it `width` bytes long, the numbers'
+// column of the text output.
+std::string padded_left(const std::string& text, std::size_t width);
+
 }  // namespace korvasto::cli
