@@ -17,16 +17,8 @@
 namespace korvasto {
 namespace {
 
-// As the counter: glyph-array lookups bounded by the 'cmap' table's bytes,
-// and so the codes handed on for empty glyphs.
-constexpr std::uint64_t lookups_per_byte = 16;
-constexpr std::uint64_t lookups_floor = std::uint64_t{1} << 20;
-
 constexpr std::uint64_t cff_work_per_byte = 16;
 constexpr std::uint64_t cff_work_floor = std::uint64_t{1} << 22;
-
-// Every glyph id of a font without 'maxp' counts, as for the counter.
-constexpr std::uint32_t glyphs_without_maxp = 0x10000;
 
 struct glyph_emptiness {
   std::string not_checked;
@@ -172,21 +164,17 @@ bool is_ignorable(char_code code) {
 }
 
 empty_chars find_empty_chars(const font_char_list& font, bool read_charstrings) {
-  const auto maxp = font.table("maxp");
-  const std::uint32_t glyph_count =
-      maxp && holds(*maxp, 4, 2) ? be16(*maxp, 4) : glyphs_without_maxp;
+  const auto glyph_count = font.glyph_count();
   auto glyphs = empty_glyphs(font, glyph_count, read_charstrings);
   if (!glyphs.not_checked.empty()) return {std::move(glyphs.not_checked), {}};
   if (glyphs.empty.empty()) return {};
   const auto cmap = font.cmap();
-  const auto records = read_cmap_records(cmap);
-  // The count has read every Unicode subtable already, and refused the font
-  // had one been unsound: each is taken as sound here.
-  const std::vector<bool> sound(records.size(), true);
-  const auto chosen = glyph_subtable(records, sound);
+  const auto& records = font.cmap_records();
+  const auto chosen = glyph_subtable(records, font.sound_records());
   if (!chosen) return {};
   code_bits found;
-  std::uint64_t lookups = lookups_floor + lookups_per_byte * cmap.size();
+  // As the counter: the codes handed on for empty glyphs are bounded too.
+  std::uint64_t lookups = font.lookup_budget();
   bool spent = false;
   const auto add = [&](char_code code) {
     if (lookups == 0) {

@@ -173,11 +173,21 @@ void font_char_list::check_unchanged() const { font_->file().check_unchanged(); 
 
 std::span<const std::uint8_t> font_char_list::cmap() const { return font_->cmap; }
 
+const std::vector<cmap_record>& font_char_list::cmap_records() const { return font_->records; }
+
+const std::vector<bool>& font_char_list::sound_records() const { return font_->sound; }
+
+std::uint32_t font_char_list::glyph_count() const { return font_->glyph_count; }
+
+std::uint64_t font_char_list::lookup_budget() const {
+  return lookups_floor + lookups_per_byte * font_->cmap.size();
+}
+
 void font_char_list::operator()(const run_sink& sink) const {
   const table_bytes table(font_->cmap);
   // What was read of a file changed since is no count of the font.
   font_->file().check_unchanged();
-  decode_limits limits{font_->glyph_count, lookups_floor + lookups_per_byte * table.size()};
+  decode_limits limits{font_->glyph_count, lookup_budget()};
   // Distinct subtables of one format are as cheap to make: 65,535 range
   // subtables of 28 bytes each, each over every code. A code that a subtable
   // of the same format gave already is therefore passed over, by whole runs.

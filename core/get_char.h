@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/char_code.h"
+#include "core/sfnt/cmap_records.h"
 
 namespace korvasto {
 
@@ -75,8 +76,17 @@ class font_char_list {
   // True when the face's table directory lists table `tag` with bytes, or
   // as a table WOFF2 transformed (whose 'loca' keeps none); nothing is read.
   bool has_table(std::string_view tag) const;
-  // The face's 'cmap' table, as read when it was opened.
+  // The face's 'cmap' table, as read when it was opened, its records in
+  // stored order, and which of them hold a subtable that can be decoded.
   std::span<const std::uint8_t> cmap() const;
+  const std::vector<cmap_record>& cmap_records() const;
+  const std::vector<bool>& sound_records() const;
+  // Glyphs 1 to glyph_count() - 1 are the face's: 'maxp' gives the count,
+  // and without it every 16-bit glyph id counts.
+  std::uint32_t glyph_count() const;
+  // How many glyph ids a walk of the 'cmap' may look up: bounded by the
+  // table's bytes, since subtables can share their glyph arrays.
+  std::uint64_t lookup_budget() const;
 
  private:
   std::shared_ptr<open_font> font_;

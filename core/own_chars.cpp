@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "core/empty_glyphs.h"
 #include "core/file_error.h"
 #include "core/input_file.h"
 #include "core/utf8.h"
@@ -72,9 +73,7 @@ int hex_value(char c) {
 
 bool is_uncounted(char_code code) {
   // Control characters (Cc) and Unicode's White_Space, and U+FEFF.
-  return code < 0x21 || (code >= 0x7F && code <= 0xA0) || code == 0x1680 ||
-         (code >= 0x2000 && code <= 0x200A) || code == 0x2028 || code == 0x2029 || code == 0x202F ||
-         code == 0x205F || code == 0x3000 || code == 0xFEFF;
+  return code < 0x20 || (code >= 0x7F && code <= 0x9F) || is_white_space(code) || code == 0xFEFF;
 }
 
 own_text_scanner::own_text_scanner(std::filesystem::path file)
@@ -149,21 +148,14 @@ void own_text_scanner::feed(std::string_view text) {
       at += 3;
     }
     if (at != run) continue;
-    const unsigned char byte = *at;
-    const auto lead = utf8_lead_byte(byte);
-    const auto more = lead ? static_cast<std::size_t>(lead->continuation) : 0;
-    if (lead && static_cast<std::size_t>(end - at) > more && at[1] >= lead->low &&
-        at[1] <= lead->high && (more < 2 || (at[2] & 0xC0) == 0x80) &&
-        (more < 3 || (at[3] & 0xC0) == 0x80)) {
-      char_code code = byte & (0x7F >> (more + 1));
-      for (std::size_t i = 1; i <= more; ++i) code = code << 6 | (at[i] & 0x3F);
-      add(code);
-      at += more + 1;
+    const std::string_view rest(reinterpret_cast<const char*>(at),
+                                static_cast<std::size_t>(end - at));
+    if (const auto length = utf8_sequence_length(rest)) {
+      add(decode(rest.substr(0, length)));
+      at += length;
       continue;
     }
     line_ = line;
-    const std::string_view rest(reinterpret_cast<const char*>(at),
-                                static_cast<std::size_t>(end - at));
     if (!cut_by_the_end(rest)) not_utf8();
     carry_.assign(rest);
     return;

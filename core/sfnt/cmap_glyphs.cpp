@@ -100,18 +100,13 @@ bool format4(font_span s, glyph_runs& out, std::uint64_t& lookups) {
   return true;
 }
 
-std::uint32_t raw32(const std::uint8_t* p) {
-  return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
-}
-
 // The groups are checked against the wanted glyphs as they are read, so that
 // the tens of thousands of a large font cost a few reads each.
 bool groups(font_span s, bool same, const wanted_glyphs& wanted, glyph_runs& out) {
   const std::uint64_t stored = s.size() < 16 ? 0 : (s.size() - 16) / 12;
   const auto count = std::min<std::uint64_t>(be32(s, 12), stored);
-  const auto* at = s.data() + 16;
-  for (std::uint64_t i = 0; i < count; ++i, at += 12) {
-    const auto first = raw32(at), last = raw32(at + 4), glyph = raw32(at + 8);
+  for (std::uint64_t i = 0, at = 16; i < count; ++i, at += 12) {
+    const auto first = be32(s, at), last = be32(s, at + 4), glyph = be32(s, at + 8);
     if (first > last) continue;
     const auto glyph_last = same ? glyph : glyph + std::min<std::uint32_t>(last - first, 0xFFFF);
     if (glyph > 0xFFFF || !wanted.any(glyph, glyph_last)) continue;

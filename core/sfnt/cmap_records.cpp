@@ -48,10 +48,12 @@ std::string describe_subtable(std::size_t position, const cmap_record& record) {
   return text + ")";
 }
 
+bool unicode_encoding(std::uint32_t platform, std::uint32_t encoding) {
+  return platform == 0 || (platform == 3 && (encoding == 0 || encoding == 1 || encoding == 10));
+}
+
 bool holds_unicode(const cmap_record& record) {
-  return record.platform == 0 ||
-         (record.platform == 3 &&
-          (record.encoding == 0 || record.encoding == 1 || record.encoding == 10));
+  return unicode_encoding(record.platform, record.encoding);
 }
 
 }  // namespace korvasto

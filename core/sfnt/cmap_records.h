@@ -33,7 +33,8 @@ std::string describe_subtable(std::size_t position, const cmap_record& record);
 // (Symbol, whose codes lie at U+F020-F0FF). The codes of any other subtable
 // belong to another character set (a Macintosh script, a legacy multi-byte
 // CJK encoding such as ShiftJIS or Big5, a custom encoding) and are no code
-// points.
+// points. The same platforms and encodings mark the Unicode records of 'name'.
+bool unicode_encoding(std::uint32_t platform, std::uint32_t encoding);
 bool holds_unicode(const cmap_record& record);
 
 }  // namespace korvasto

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "core/sfnt/cmap_records.h"
 #include "core/utf8.h"
 
 namespace korvasto {
@@ -33,10 +34,7 @@ std::vector<name_record> records_of(font_span table) {
 
 // Windows records in encodings 2 to 6 hold ShiftJIS, PRC, Big5, Wansung or
 // Johab bytes; Macintosh records hold Macintosh script encodings.
-bool is_unicode(const name_record& name) {
-  if (name.platform == 0) return true;
-  return name.platform == 3 && (name.encoding == 0 || name.encoding == 1 || name.encoding == 10);
-}
+bool is_unicode(const name_record& name) { return unicode_encoding(name.platform, name.encoding); }
 
 // How well a record's language suits: US English best, then any English
 // (the low ten bits of a Windows language ID give the language), then the
