@@ -10,11 +10,11 @@
 #   JOBS=4 bash tools/web.sh
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-out=${KORVASTO_WEB_BUILD:-$root/build-web}
+out=$root/build-web
 deps=$out/deps
 jobs=${JOBS:-$(nproc)}
 
-KORVASTO_EXTRA_PACKAGES="emscripten node-acorn dpkg-dev ninja-build ${KORVASTO_EXTRA_PACKAGES:-}" \
+KORVASTO_EXTRA_PACKAGES="emscripten node-acorn ${KORVASTO_EXTRA_PACKAGES:-}" \
   bash "$root/tools/install-deps.sh"
 # Emscripten's JavaScript optimizer loads acorn, which Debian installs as a
 # Node.js module of its own folder, outside Node's default search.

@@ -94,7 +94,6 @@ onmessage = function (event) {
   ready.then(function () {
     if (job.forget) {
       core.ccall('korvasto_forget_faces', null, [], []);
-      postMessage({ id: job.id, stage: 'forgotten' });
     } else if (job.chars) {
       setChars(job);
     } else {

@@ -19,8 +19,7 @@ toolchain=$root/tools/windows/mingw-w64-x86_64.cmake
 export KORVASTO_WINDOWS_PREFIX=$deps
 
 KORVASTO_EXTRA_PACKAGES="g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine64 wine
-  libz-mingw-w64-dev dpkg-dev ninja-build qt6-base-dev qt6-base-dev-tools googletest nsis
-  qt6-translations-l10n
+  libz-mingw-w64-dev qt6-base-dev-tools nsis
   ${KORVASTO_EXTRA_PACKAGES:-}" \
   bash "$root/tools/install-deps.sh"
 
