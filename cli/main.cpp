@@ -224,7 +224,10 @@ class face_counter {
         return out;
       }
       std::optional<cli::own_row> chars;
-      auto counts = cli::count_face(face, lists_, own_, chars);
+      // The report takes the face's codes from the count's reading of them.
+      std::vector<code_run> runs;
+      auto counts =
+          cli::count_face(face, lists_, own_, chars, opts_.html.empty() ? nullptr : &runs);
       cli::face_result result{path_text(path),
                               face_index,
                               face.face_count(),
@@ -245,7 +248,7 @@ class face_counter {
                                                              : cli::csv_row(result);
         out.value = counted_face{std::move(result), std::move(report)};
       } else {
-        out.value = cli::html_face_of(std::move(result), face);
+        out.value = cli::html_face_of(std::move(result), std::move(runs));
       }
     } catch (const file_error& e) {
       out.value = face_failure{e.what()};

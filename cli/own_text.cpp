@@ -28,23 +28,25 @@ const own_chars* own_text::get() const {
 }
 
 coverage count_face(const code_source& face, const character_lists& lists, const own_text& own,
-                    std::optional<own_row>& row) {
+                    std::optional<own_row>& row, std::vector<code_run>* runs) {
   row.reset();
-  if (!own.given()) return count_char(face, lists);
+  if (!own.given() && !runs) return count_char(face, lists);
   // The runs are kept on their way to the counter, so that the face is read
   // once and a face that cannot be read is told before a text that cannot
   // be counted.
-  std::vector<code_run> runs;
+  std::vector<code_run> kept_runs;
+  auto& read = runs ? *runs : kept_runs;
   const code_source kept = [&](const run_sink& sink) {
     face([&](code_run run) {
-      runs.push_back(run);
+      read.push_back(run);
       sink(run);
     });
   };
   auto counts = count_char(kept, lists);
+  if (!own.given()) return counts;
   const auto& chars = *own.get();
   own_marks marks(chars);
-  for (const auto& run : runs) marks.add(run);
+  for (const auto& run : read) marks.add(run);
   row = own_row{chars.name, marks.count(), chars.codes.size()};
   return counts;
 }

@@ -47,9 +47,10 @@ class own_text_failure : public std::runtime_error {
 };
 
 // The counts of `face`, and with the row of `own` the face's count of it,
-// from one reading of the face's codes.
+// from one reading of the face's codes; with `runs`, the runs read go there
+// too, for the report to take the codes from.
 coverage count_face(const code_source& face, const character_lists& lists, const own_text& own,
-                    std::optional<own_row>& row);
+                    std::optional<own_row>& row, std::vector<code_run>* runs = nullptr);
 
 // The report's rows, and with `own` the row of its characters after them.
 std::vector<html_row> html_rows(const character_lists& lists, const own_chars* own);

@@ -79,11 +79,19 @@ std::string error_entry(const std::exception& e) {
 // answer.
 std::string count_face(const std::string& path, long index, const font_char_list& face) {
   const auto& [lists_, entries] = lists();
+  // The report takes the face's codes from the count's reading of them.
+  std::vector<code_run> runs;
+  const code_source kept = [&](const run_sink& sink) {
+    face([&](code_run run) {
+      runs.push_back(run);
+      sink(run);
+    });
+  };
   cli::face_result result{path,
                           index,
                           face.face_count(),
                           face.face_name(),
-                          count_char(face, lists_),
+                          count_char(kept, lists_),
                           entries,
                           std::nullopt,
                           {},
@@ -92,7 +100,7 @@ std::string count_face(const std::string& path, long index, const font_char_list
                           0};
   // As korvasto-cli counts it without --check-cff.
   cli::add_release_checks(result, face, lists_, nullptr, false);
-  counted.push_back(cli::html_face_of(std::move(result), face));
+  counted.push_back(cli::html_face_of(std::move(result), std::move(runs)));
   count_own(counted.back());
   return face_entry(counted.back());
 }

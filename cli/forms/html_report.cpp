@@ -174,9 +174,7 @@ std::vector<html_row> html_rows(const character_lists& lists) {
   return rows;
 }
 
-html_face html_face_of(face_result result, const code_source& face) {
-  std::vector<code_run> runs;
-  face([&](code_run run) { runs.push_back(run); });
+html_face html_face_of(face_result result, std::vector<code_run> runs) {
   auto counts = row_counts(result);
   return {std::move(result), std::move(counts), merged(std::move(runs))};
 }

@@ -43,8 +43,9 @@ struct html_face {
   std::vector<code_run> codes;
 };
 
-// The report's entry for a counted face, its codes read from `face`.
-html_face html_face_of(face_result result, const code_source& face);
+// The report's entry for a counted face, its codes the runs the count read
+// (in any order, overlapping or not).
+html_face html_face_of(face_result result, std::vector<code_run> runs);
 
 // `text` as HTML text or attribute value: & < > " ' as references, control
 // characters and bytes that are not UTF-8 as U+FFFD, so that a name from a
