@@ -150,11 +150,9 @@ class face_list {
     } catch (const file_error&) {
       // No font: face 0 tells why.
     }
-    // A face of a small collection takes some 10 µs, less than handing it
-    // to a thread and its outcome back: a job of one face each made the
-    // default --jobs (15) take 19.6 s over a collection of 1,000,000 such
-    // faces, 21 s of it the system's, where --jobs 1 took 9.4 s. Runs of
-    // faces, a few for each thread at least, keep every thread busy.
+    // A face of a small collection costs less than handing it to a thread
+    // and back (docs/performance.md): runs of faces, a few for each thread
+    // at least, keep every thread busy.
     run_ = std::clamp<long>(faces_ / (4 * static_cast<long>(jobs_)), 1, 64);
     job.faces = std::min(run_, faces_);
     face_ = job.faces;
