@@ -55,8 +55,9 @@ std::size_t edit_distance(std::string_view a, std::string_view b) {
   return row[b.size()];
 }
 
-// The key nearest to `text`, the first in catalogue order of those as near.
-std::string_view nearest_key(std::string_view text) {
+// The key nearest to `text`, the first in catalogue order of those as near,
+// if it is near enough to be the one meant: a few edits from it.
+std::optional<std::string_view> nearest_key(std::string_view text) {
   std::string_view best;
   auto best_distance = static_cast<std::size_t>(-1);
   const auto consider = [&](std::string_view key) {
@@ -66,6 +67,7 @@ std::string_view nearest_key(std::string_view text) {
   for (const auto& set : set_rows) consider(set.key);
   for (const auto& block : block_rows) consider(block.key);
   consider(own_chars_key);
+  if (best_distance > std::max<std::size_t>(2, text.size() / 3)) return std::nullopt;
   return best;
 }
 
@@ -74,10 +76,11 @@ std::string key_of_option(const std::string& option, const std::string& text) {
   const auto key = key_named(text);
   if (!key) {
     // The text is the user's and may be long; no key is past 64 bytes.
-    const auto nearest = nearest_key(text.substr(0, 64));
-    throw usage_error("unknown key " + text + " for " + option + "; did you mean " +
-                      std::string(nearest) + "? The keys are " + coverage_keys() +
-                      ", and chars with --chars or --has");
+    const auto nearest = text.size() > 64 ? std::nullopt : nearest_key(text);
+    throw usage_error("unknown key " + text + " for " + option + "; " +
+                      (nearest ? "did you mean " + std::string(*nearest) + "? The keys are "
+                               : std::string("the keys are ")) +
+                      coverage_keys() + ", and chars with --chars or --has");
   }
   return *key;
 }
