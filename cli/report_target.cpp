@@ -6,9 +6,9 @@
 #include <system_error>
 #include <utility>
 
-#include "cli/forms/json_text.h"
 #include "cli/output.h"
 #include "core/file_error.h"
+#include "forms/json_text.h"
 
 #ifndef _WIN32
 #include <fcntl.h>
@@ -56,7 +56,8 @@ void write_in_place(const fs::path& file, const fs::path& report, std::string_vi
 // Short whatever the report's name, which may be near the most a file
 // system takes (255 bytes): the report's own name is only given by rename.
 fs::path temporary_name(const fs::path& file, std::random_device& random) {
-  const auto name = ".korvasto-report." + base36(random()) + base36(random()) + ".tmp";
+  const auto name =
+      ".korvasto-report." + forms::base36(random()) + forms::base36(random()) + ".tmp";
   return file.parent_path() / path_from_text(name);
 }
 
