@@ -45,8 +45,8 @@ using counts = std::map<std::string, std::size_t>;  // a key not listed counts 0
 // set of font A gets a count of its own and a count shown in another set's row
 // is caught.
 void write_lists(const std::filesystem::path& dir) {
-  const char* const characters[] = {"一", "丁", "七", "万", "丈", "三",
-                                    "上", "下", "不", "与", "丐"};
+  const char* const characters[] = {"一", "丁", "七", "万", "丈", "三", "上", "下", "不",
+                                    "与", "丐", "丑", "丒", "专", "且", "丕", "世"};
   static_assert(std::size(characters) == list_keys.size());
   std::map<std::string, std::string> lists;
   std::string text;
@@ -57,7 +57,7 @@ void write_lists(const std::filesystem::path& dir) {
   korvasto::testing::write_lists(dir, "", lists);
 }
 
-// The eleven list characters, two Kangxi radicals, one character each of
+// The seventeen list characters, two Kangxi radicals, one character each of
 // Extensions A, B and H, an ideographic comma (CJK Symbols and Punctuation)
 // and a Latin letter that lies in no block.
 bytes font_a() {
@@ -78,7 +78,13 @@ bytes font_a() {
                 {0x4E0B, 12},
                 {0x4E0D, 13},
                 {0x4E0E, 16},
-                {0x4E10, 17}})},
+                {0x4E10, 17},
+                {0x4E11, 19},
+                {0x4E12, 20},
+                {0x4E13, 21},
+                {0x4E14, 22},
+                {0x4E15, 23},
+                {0x4E16, 24}})},
       {3, 10, format12({{0x20000, 0x20000, 14}, {0x31350, 0x31350, 15}})},
   });
 }
@@ -86,7 +92,7 @@ const counts font_a_counts{
     {"gb2312", 1},
     {"gb12345", 2},
     {"gbk", 3},
-    {"gb18030", 12},
+    {"gb18030", 18},
     {"tongyong-guifan", 4},
     {"3500changyong", 5},
     {"4808changyong", 6},
@@ -94,15 +100,21 @@ const counts font_a_counts{
     {"big5", 8},
     {"hkscs", 9},
     {"kangxi", 2},
-    {"basic", 11},
+    {"basic", 17},
     {"ext-a", 1},
     {"ext-b", 1},
-    {"gb18030-2022-1", 12},
-    {"gb18030-2022-2", 12},
-    {"gb18030-2022-3", 13},
+    {"gb18030-2022-1", 18},
+    {"gb18030-2022-2", 18},
+    {"gb18030-2022-3", 19},
     {"ext-h", 1},
     {"tongyong-guifan-2", 10},
     {"tongyong-guifan-3", 11},
+    {"hkscs-2016", 12},
+    {"hk-glyph", 13},
+    {"cns11643-1", 14},
+    {"cns11643-2", 15},
+    {"adobe-gb1-6", 16},
+    {"adobe-cns1-7", 17},
     {"cjk-symbols", 1},
 };
 
@@ -129,6 +141,12 @@ const counts font_b_counts{
     {"gb18030-2022-3", 3},
     {"tongyong-guifan-2", 1},
     {"tongyong-guifan-3", 1},
+    {"hkscs-2016", 1},
+    {"hk-glyph", 1},
+    {"cns11643-1", 1},
+    {"cns11643-2", 1},
+    {"adobe-gb1-6", 1},
+    {"adobe-cns1-7", 1},
 };
 
 }  // namespace
