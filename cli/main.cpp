@@ -20,8 +20,6 @@
 
 #include "cli/font_diff.h"
 #include "cli/font_sources.h"
-#include "cli/forms/html_report.h"
-#include "cli/forms/report.h"
 #include "cli/list_folder.h"
 #include "cli/options.h"
 #include "cli/ordered_jobs.h"
@@ -29,12 +27,14 @@
 #include "cli/own_text.h"
 #include "cli/rank.h"
 #include "cli/report_target.h"
-#include "cli/terminal_text.h"
 #include "core/empty_glyphs.h"
 #include "core/file_error.h"
 #include "core/get_char.h"
 #include "core/missing_char.h"
 #include "core/utf8.h"
+#include "forms/html_report.h"
+#include "forms/report.h"
+#include "forms/terminal_text.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ constexpr const char* version_text = "korvasto-cli " KORVASTO_VERSION "\n";
 // One line "korvasto-cli: <message>" on stderr. The message may hold a file
 // name or an argument, so it is made safe for the terminal first.
 void print_error(const std::string& message) {
-  cli::write_err("korvasto-cli: " + cli::terminal_text(message) + "\n");
+  cli::write_err("korvasto-cli: " + forms::terminal_text(message) + "\n");
 }
 
 // A usage error's line, then where the whole usage is.
@@ -84,10 +84,10 @@ struct missing_text {
   std::string lines;
 };
 
-// A counted face: its counts, and its report in the run's form (text, JSON
+// A counted face and its report in the run's form (text, JSON
 // or CSV), made where it was counted so that the writer only writes it.
-struct counted_face {
-  cli::face_result result;
+struct reported_face {
+  counted_face result;
   std::string report;
 };
 
@@ -105,7 +105,7 @@ struct face_failure {
 struct face_outcome {
   std::size_t font = 0;
   long face = 0;
-  std::variant<counted_face, cli::html_face, missing_text, face_failure> value;
+  std::variant<reported_face, forms::html_face, missing_text, face_failure> value;
 };
 
 // Lists the faces of the run's fonts, file after file, as the jobs need
@@ -223,32 +223,32 @@ class face_counter {
         out.value = missing_of(face, job);
         return out;
       }
-      std::optional<cli::own_row> chars;
+      std::optional<own_row> chars;
       // The report takes the face's codes from the count's reading of them.
       std::vector<code_run> runs;
       auto counts =
           cli::count_face(face, lists_, own_, chars, opts_.html.empty() ? nullptr : &runs);
-      cli::face_result result{path_text(path),
-                              face_index,
-                              face.face_count(),
-                              face.face_name(),
-                              std::move(counts),
-                              entries_,
-                              std::move(chars),
-                              {},
-                              {},
-                              {},
-                              0};
-      cli::add_release_checks(result, face, lists_, own_.get(), opts_.check_cff);
+      counted_face result{path_text(path),
+                          face_index,
+                          face.face_count(),
+                          face.face_name(),
+                          std::move(counts),
+                          entries_,
+                          std::move(chars),
+                          {},
+                          {},
+                          {},
+                          0};
+      add_release_checks(result, face, lists_, own_.get(), opts_.check_cff);
       if (opts_.html.empty()) {
         // With --rank the faces are written at the end, from their results.
         auto report = opts_.rank                             ? std::string()
-                      : opts_.form == cli::output_form::text ? cli::text_report(result)
-                      : opts_.form == cli::output_form::json ? cli::json_report(result)
-                                                             : cli::csv_row(result);
-        out.value = counted_face{std::move(result), std::move(report)};
+                      : opts_.form == cli::output_form::text ? forms::text_report(result)
+                      : opts_.form == cli::output_form::json ? forms::json_report(result)
+                                                             : forms::csv_row(result);
+        out.value = reported_face{std::move(result), std::move(report)};
       } else {
-        out.value = cli::html_face_of(std::move(result), std::move(runs));
+        out.value = forms::html_face_of(std::move(result), std::move(runs));
       }
     } catch (const file_error& e) {
       out.value = face_failure{e.what()};
@@ -263,11 +263,11 @@ class face_counter {
                              std::to_string(face.face_count()) + "; pick one with --index");
     }
     std::string lines;
-    const bool own = *opts_.missing == cli::own_chars_key;
+    const bool own = *opts_.missing == own_chars_key;
     std::vector<char_code> listed;
     if (opts_.empty) {
       const auto empty = find_empty_chars(face, true);
-      listed = own ? cli::empty_among(empty.codes, own_.get()->codes)
+      listed = own ? empty_among(empty.codes, own_.get()->codes)
                    : empty_in_row(empty, *opts_.missing, lists_);
     } else {
       listed =
@@ -314,7 +314,8 @@ class face_writer {
     if (opts_.rank && !stopped_) write_ranked();
     cli::flush_out();
     if (!opts_.html.empty() && !page_.empty() && !stopped_) {
-      cli::write_html_report(opts_.html, cli::html_rows(lists_, own_.get()), page_);
+      cli::replace_report(opts_.html,
+                          forms::html_report(forms::html_rows(lists_, own_.get()), page_));
     }
   }
 
@@ -325,7 +326,7 @@ class face_writer {
     if (out.font != shown_font_) {
       shown_font_ = out.font;
       progress_.show(out.font + 1, fonts_.size(),
-                     cli::terminal_text(path_text(fonts_[out.font].path)));
+                     forms::terminal_text(path_text(fonts_[out.font].path)));
     }
     if (auto* failure = std::get_if<face_failure>(&out.value)) {
       progress_.clear();
@@ -335,17 +336,17 @@ class face_writer {
       stopped_ = !opts_.keep_going;
       return !stopped_;
     }
-    if (auto* face = std::get_if<cli::html_face>(&out.value)) {
+    if (auto* face = std::get_if<forms::html_face>(&out.value)) {
       page_.push_back(std::move(*face));
       return true;
     }
     if (auto* missing = std::get_if<missing_text>(&out.value)) {
       cli::write_out(missing->lines);
     } else if (opts_.rank) {
-      ranked_.push_back(std::move(std::get<counted_face>(out.value)));
+      ranked_.push_back(std::move(std::get<reported_face>(out.value)));
       return true;
     } else {
-      const auto& face = std::get<counted_face>(out.value);
+      const auto& face = std::get<reported_face>(out.value);
       // A blank line between the faces' text reports.
       const bool apart = written_ && opts_.form == cli::output_form::text;
       cli::write_out(apart ? "\n" + face.report : face.report);
@@ -360,14 +361,14 @@ class face_writer {
       cli::rank_faces(page_, key);
       return;
     }
-    std::vector<cli::face_result> faces;
+    std::vector<counted_face> faces;
     for (auto& face : ranked_) faces.push_back(std::move(face.result));
     cli::rank_faces(faces, key);
     std::string out;
     for (const auto& face : faces) {
       out += opts_.form == cli::output_form::text   ? cli::rank_line(face, key)
-             : opts_.form == cli::output_form::json ? cli::json_report(face)
-                                                    : cli::csv_row(face);
+             : opts_.form == cli::output_form::json ? forms::json_report(face)
+                                                    : forms::csv_row(face);
     }
     cli::write_out(out);
   }
@@ -381,8 +382,8 @@ class face_writer {
   bool written_ = false;
   bool failed_ = false;
   bool stopped_ = false;
-  std::vector<cli::html_face> page_;
-  std::vector<counted_face> ranked_;  // With --rank, written at the end.
+  std::vector<forms::html_face> page_;
+  std::vector<reported_face> ranked_;  // With --rank, written at the end.
 };
 
 // How many of `jobs` threads the address space leaves room for. Each takes
@@ -428,7 +429,7 @@ int run(const cli::options& opts) {
     throw cli::usage_error(cli::listing_option(opts) + " works on one face, and " +
                            std::to_string(fonts.size()) + " fonts are given; name one file");
   }
-  if (opts.form == cli::output_form::csv) cli::write_out(cli::csv_header(own.given()));
+  if (opts.form == cli::output_form::csv) cli::write_out(forms::csv_header(own.given()));
   cli::progress_line progress(fonts.size() > 1);
   const unsigned jobs =
       threads_that_fit(opts.jobs.value_or(std::max(1u, std::thread::hardware_concurrency())));

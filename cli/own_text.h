@@ -7,11 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "cli/forms/html_report.h"
-#include "cli/forms/report.h"
 #include "cli/options.h"
 #include "core/char_code.h"
 #include "core/count_char.h"
+#include "core/counted_face.h"
 #include "core/own_chars.h"
 
 namespace korvasto::cli {
@@ -51,9 +50,6 @@ class own_text_failure : public std::runtime_error {
 // too, for the report to take the codes from.
 coverage count_face(const code_source& face, const character_lists& lists, const own_text& own,
                     std::optional<own_row>& row, std::vector<code_run>* runs = nullptr);
-
-// The report's rows, and with `own` the row of its characters after them.
-std::vector<html_row> html_rows(const character_lists& lists, const own_chars* own);
 
 // The characters of `own` that `face` does not map, ascending.
 std::vector<char_code> own_missing_of(const code_source& face, const own_chars& own);

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "cli/forms/json_text.h"
-#include "cli/forms/report.h"
-#include "cli/terminal_text.h"
 #include "core/count_char.h"
 #include "core/file_error.h"
+#include "forms/json_text.h"
+#include "forms/report.h"
+#include "forms/terminal_text.h"
 #include "tests/support/cli_runner.h"
 #include "tests/support/font_builder.h"
 #include "tests/support/list_files.h"
@@ -481,13 +481,13 @@ TEST(Cli, TextEscapesControlCharactersInTheHeading) {
 }
 
 TEST(TextReport, NotesOnlyTheSetsWhoseEntriesDifferFromTheirSize) {
-  cli::face_result face{"font.ttf", 0, 1, "", {}, {}, {}, {}, {}, {}, 0};
+  counted_face face{"font.ttf", 0, 1, "", {}, {}, {}, {}, {}, {}, 0};
   for (std::size_t i = 0; i < set_row_total; ++i) face.entries.sets[i].second = set_rows[i].size;
   // The heading, every set and block row, then the code pages: no 'OS/2'
   // and four code pages.
-  EXPECT_EQ(lines_of(cli::text_report(face)).size(), 1 + set_row_total + block_row_total + 5);
+  EXPECT_EQ(lines_of(forms::text_report(face)).size(), 1 + set_row_total + block_row_total + 5);
   face.entries.sets[position_of(cjk_count, "big5")].second = 13062;
-  EXPECT_NE(cli::text_report(face).find(
+  EXPECT_NE(forms::text_report(face).find(
                 " 0.0%\nNote: bars and percentages are of the entries that can count: 五大码 "
                 "13062.\nCode pages: "),
             std::string::npos);
@@ -497,7 +497,7 @@ TEST(TextReport, NotesOnlyTheSetsWhoseEntriesDifferFromTheirSize) {
 // big5 at 13058 of its 13062 entries, "basic" at 20989 with three of them
 // code points Unicode 13.0 leaves unassigned.
 TEST(TextReport, OnlyNothingMissingReadsComplete) {
-  cli::face_result face{"font.ttf", 0, 1, "", {}, {}, {}, {}, {}, {}, 0};
+  counted_face face{"font.ttf", 0, 1, "", {}, {}, {}, {}, {}, {}, 0};
   for (std::size_t i = 0; i < set_row_total; ++i) {
     face.entries.sets[i] = {set_rows[i].key, set_rows[i].size};
   }
@@ -511,7 +511,7 @@ TEST(TextReport, OnlyNothingMissingReadsComplete) {
   face.counts.unicode_char_count[basic].second = 20989;
   face.counts.unassigned_count[basic].second = 3;
   face.counts.cjk_char_count[row_position(set_rows, "gb18030")].second = 20989;
-  const auto rows = lines_of(cli::text_report(face));
+  const auto rows = lines_of(forms::text_report(face));
   ASSERT_EQ(rows.at(1 + set_row_total + basic).rfind("CJK Unified Ideographs ", 0), 0u);
   EXPECT_TRUE(rows.at(9).ends_with("13058 / 13058  ███████████████████░  99.9%")) << rows.at(9);
   EXPECT_TRUE(rows.at(4).ends_with("20989 / 27581  ███████████████░░░░░  76.0%")) << rows.at(4);
@@ -534,7 +534,7 @@ TEST(CoverageBar, RoundsDownSoThatOnlyNothingMissingIsFull) {
   for (const auto& c : cases) {
     std::string bar;
     for (std::size_t i = 0; i < 20; ++i) bar += i < c.cells ? "█" : "░";
-    EXPECT_EQ(cli::coverage_bar(c.count, c.size), bar + " " + c.percent)
+    EXPECT_EQ(forms::coverage_bar(c.count, c.size), bar + " " + c.percent)
         << c.count << " / " << c.size;
   }
 }
@@ -547,12 +547,12 @@ TEST(TerminalText, EscapesControlCharactersAndBytesThatAreNotUtf8) {
       {"\xC2\x80\xC2\x9B\xC2\x9F", "\\xc2\\x80\\xc2\\x9b\\xc2\\x9f"},  // C1
       {"\x9B\xFF\xE4\xB8", "\\x9b\\xff\\xe4\\xb8"},                    // not UTF-8
   };
-  for (const auto& [text, shown] : cases) EXPECT_EQ(cli::terminal_text(text), shown) << shown;
+  for (const auto& [text, shown] : cases) EXPECT_EQ(forms::terminal_text(text), shown) << shown;
 }
 
 TEST(JsonString, EscapesAndKeepsTheOutputUtf8) {
-  EXPECT_EQ(cli::json_string("a\"b\\c\n字"), "\"a\\\"b\\\\c\\u000a字\"");
-  EXPECT_EQ(cli::json_string("bad\xFF\xE4\xB8"), "\"bad\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\"");
+  EXPECT_EQ(forms::json_string("a\"b\\c\n字"), "\"a\\\"b\\\\c\\u000a字\"");
+  EXPECT_EQ(forms::json_string("bad\xFF\xE4\xB8"), "\"bad\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\"");
 }
 
 }  // namespace
