@@ -228,7 +228,7 @@ def read_cmap(path):
     Raises SourceError naming the file and line of the first fault.
     """
     cps, seen = set(), set()
-    block, left, begun = None, 0, None
+    block, given, left, begun = None, 0, 0, None
     with open(path, encoding="ascii", newline="") as f:
         for lineno, line in enumerate(f, 1):
             where = f"{path}:{lineno}"
@@ -236,20 +236,22 @@ def read_cmap(path):
             if block is None:
                 match = CMAP_BEGIN.fullmatch(text)
                 if match:
-                    block, left, begun = match[2], int(match[1]), where
+                    block, given, begun = match[2], int(match[1]), where
+                    left = given
                 elif "cidrange" in text or "cidchar" in text:
                     raise SourceError(f"{where}: not 'N begincidrange' or 'N begincidchar'")
                 continue
             if text == f"end{block}":
                 if left != 0:
-                    raise SourceError(f"{where}: {left} entries fewer than {begun} gives")
+                    raise SourceError(f"{where}: {begun} gives {given} entries, the block "
+                                      f"ends after {given - left}")
                 block = None
                 continue
             match = CMAP_ENTRY[block].fullmatch(text)
             if not match:
                 raise SourceError(f"{where}: not a {block} entry")
             if left == 0:
-                raise SourceError(f"{where}: more entries than {begun} gives")
+                raise SourceError(f"{where}: more entries than the {given} {begun} gives")
             left -= 1
             first = int(match[1], 16)
             last = int(match[2], 16) if block == "cidrange" else first

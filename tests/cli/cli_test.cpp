@@ -39,10 +39,10 @@ TEST(Cli, PrintsEveryRowInCatalogueOrder) {
   ASSERT_EQ(result.exit_code, 0) << result.err;
   EXPECT_EQ(result.err, "");
   const auto rows = lines_of(result.out);
-  // The heading, the ten sets, five later ones, the twelve blocks, seven
+  // The heading, the ten sets, eleven later ones, the twelve blocks, seven
   // later ones, the note, and the code pages: the font has no 'OS/2', yet
   // maps all of each list, so it covers 936 and 950 and declares neither.
-  ASSERT_EQ(rows.size(), 43u);
+  ASSERT_EQ(rows.size(), 49u);
   EXPECT_EQ(rows[0], "font.ttf: Alpha Regular");
   EXPECT_EQ(rows[1].rfind("GB/T 2312 ", 0), 0u);
   // Both of the list's two entries are mapped: nothing of it is missing.
@@ -55,33 +55,36 @@ TEST(Cli, PrintsEveryRowInCatalogueOrder) {
   EXPECT_EQ(rows[14].rfind("通用规范汉字表 Level 2 ", 0), 0u);
   EXPECT_NE(rows[14].find(" 2 /  3000"), std::string::npos) << rows[14];
   EXPECT_EQ(rows[15].rfind("通用规范汉字表 Level 3 ", 0), 0u);
-  EXPECT_EQ(rows[16].rfind("Kangxi Radicals ", 0), 0u);
-  EXPECT_EQ(rows[27].rfind("CJK Unified Ideographs Extension G ", 0), 0u);
-  EXPECT_EQ(rows[28].rfind("CJK Unified Ideographs Extension H ", 0), 0u);
-  EXPECT_NE(rows[30].find(" 0 /  4298"), std::string::npos) << rows[30];
-  EXPECT_EQ(rows[31].rfind("CJK Symbols and Punctuation ", 0), 0u);
-  EXPECT_NE(rows[32].find(" 0 /   225"), std::string::npos) << rows[32];
-  EXPECT_EQ(rows[34].rfind("Bopomofo Extended ", 0), 0u);
+  EXPECT_EQ(rows[22].rfind("Kangxi Radicals ", 0), 0u);
+  EXPECT_EQ(rows[33].rfind("CJK Unified Ideographs Extension G ", 0), 0u);
+  EXPECT_EQ(rows[34].rfind("CJK Unified Ideographs Extension H ", 0), 0u);
+  EXPECT_NE(rows[36].find(" 0 /  4298"), std::string::npos) << rows[36];
+  EXPECT_EQ(rows[37].rfind("CJK Symbols and Punctuation ", 0), 0u);
+  EXPECT_NE(rows[38].find(" 0 /   225"), std::string::npos) << rows[38];
+  EXPECT_EQ(rows[40].rfind("Bopomofo Extended ", 0), 0u);
   // Each list holds two characters: every set with a list is named, and level
   // 2, which holds level 1 and the two of 通用规范汉字表. Level 3 takes in the
   // 196 that level 2 has beyond level 1 with Extensions B to F.
-  EXPECT_EQ(rows[35].rfind("Note: bars and percentages are of the entries that can count: "
+  EXPECT_EQ(rows[41].rfind("Note: bars and percentages are of the entries that can count: "
                            "GB/T 2312 2, GB/T 12345 2, GBK 2, 通用规范汉字表 2, ",
                            0),
             0u)
-      << rows[35];
+      << rows[41];
   EXPECT_TRUE(
-      rows[35].ends_with(", 香港增补字符集 2, GB 18030-2022 Level 2 27570, "
-                         "通用规范汉字表 Level 2 2, 通用规范汉字表 Level 3 2."))
-      << rows[35];
-  EXPECT_EQ(rows[36], "Code pages: the font has no 'OS/2' table, so it declares none.");
-  EXPECT_EQ(rows[37], "Code page 936 (Simplified Chinese): not declared, covers all of GB/T 2312");
-  EXPECT_EQ(rows[38],
+      rows[41].ends_with(", 香港增补字符集 2, GB 18030-2022 Level 2 27570, "
+                         "通用规范汉字表 Level 2 2, 通用规范汉字表 Level 3 2, HKSCS-2016 2, "
+                         "List of Graphemes of Commonly-Used Chinese Characters (Hong Kong) 2, "
+                         "CNS 11643 plane 1 2, CNS 11643 plane 2 2, Adobe-GB1-6 2, "
+                         "Adobe-CNS1-7 2."))
+      << rows[41];
+  EXPECT_EQ(rows[42], "Code pages: the font has no 'OS/2' table, so it declares none.");
+  EXPECT_EQ(rows[43], "Code page 936 (Simplified Chinese): not declared, covers all of GB/T 2312");
+  EXPECT_EQ(rows[44],
             "  The font covers all of GB/T 2312 but does not declare code page 936, so Windows "
             "programs may not choose it for Simplified Chinese.");
-  EXPECT_EQ(rows[39], "Code page 950 (Traditional Chinese): not declared, covers all of 五大码");
-  EXPECT_EQ(rows[41], "Code page 932 (Japanese): not declared");
-  EXPECT_EQ(rows[42], "Code page 949 (Korean): not declared");
+  EXPECT_EQ(rows[45], "Code page 950 (Traditional Chinese): not declared, covers all of 五大码");
+  EXPECT_EQ(rows[47], "Code page 932 (Japanese): not declared");
+  EXPECT_EQ(rows[48], "Code page 949 (Korean): not declared");
 
   // Every code point of the Kangxi range, 10 of them unassigned: the row keeps
   // the real count; bar and percentage are of the 214 entries, all mapped.
@@ -91,8 +94,8 @@ TEST(Cli, PrintsEveryRowInCatalogueOrder) {
                       testing::font_with_cmap({{3, 1, testing::format4(kangxi)}}));
   const auto above = lines_of(run_cli(dir, {"kangxi.ttf"}).out);
   // It covers neither list, and declares no code page: nothing to advise.
-  ASSERT_EQ(above.size(), 41u);
-  EXPECT_TRUE(above[16].ends_with("   224 /   214  ████████████████████ 100.0%")) << above[16];
+  ASSERT_EQ(above.size(), 47u);
+  EXPECT_TRUE(above[22].ends_with("   224 /   214  ████████████████████ 100.0%")) << above[22];
 }
 
 TEST(Cli, JsonIsOneObjectOnOneLine) {
@@ -161,14 +164,17 @@ TEST(Cli, CollectionsGiveOneResultPerMemberInOrder) {
   EXPECT_EQ(one[0],
             "file,index,name,gb2312,gb12345,gbk,gb18030,tongyong-guifan,3500changyong,"
             "4808changyong,6341cichangyong,big5,hkscs,gb18030-2022-1,gb18030-2022-2,"
-            "gb18030-2022-3,tongyong-guifan-2,tongyong-guifan-3,kangxi,kangxi-sup,basic,ext-a,"
+            "gb18030-2022-3,tongyong-guifan-2,tongyong-guifan-3,hkscs-2016,hk-glyph,cns11643-1,"
+            "cns11643-2,adobe-gb1-6,adobe-cns1-7,kangxi,kangxi-sup,basic,ext-a,"
             "compat,ext-b,ext-c,ext-d,ext-e,ext-f,compat-sup,ext-g,ext-h,ext-i,ext-j,"
             "cjk-symbols,fullwidth,bopomofo,bopomofo-ext,"
             "gb2312 entries,gb12345 entries,"
             "gbk entries,gb18030 entries,tongyong-guifan entries,3500changyong entries,"
             "4808changyong entries,6341cichangyong entries,big5 entries,hkscs entries,"
             "gb18030-2022-1 entries,gb18030-2022-2 entries,gb18030-2022-3 entries,"
-            "tongyong-guifan-2 entries,tongyong-guifan-3 entries,kangxi entries,kangxi-sup "
+            "tongyong-guifan-2 entries,tongyong-guifan-3 entries,hkscs-2016 entries,"
+            "hk-glyph entries,cns11643-1 entries,cns11643-2 entries,adobe-gb1-6 entries,"
+            "adobe-cns1-7 entries,kangxi entries,kangxi-sup "
             "entries,basic entries,ext-a entries,compat entries,"
             "ext-b entries,ext-c entries,ext-d entries,ext-e entries,ext-f entries,"
             "compat-sup entries,ext-g entries,ext-h entries,ext-i entries,ext-j entries,"
@@ -176,17 +182,19 @@ TEST(Cli, CollectionsGiveOneResultPerMemberInOrder) {
             "gb2312 empty,gb12345 empty,gbk empty,gb18030 empty,tongyong-guifan empty,"
             "3500changyong empty,4808changyong empty,6341cichangyong empty,big5 empty,"
             "hkscs empty,gb18030-2022-1 empty,gb18030-2022-2 empty,gb18030-2022-3 empty,"
-            "tongyong-guifan-2 empty,tongyong-guifan-3 empty,kangxi empty,kangxi-sup empty,"
+            "tongyong-guifan-2 empty,tongyong-guifan-3 empty,hkscs-2016 empty,hk-glyph empty,"
+            "cns11643-1 empty,cns11643-2 empty,adobe-gb1-6 empty,adobe-cns1-7 empty,"
+            "kangxi empty,kangxi-sup empty,"
             "basic empty,ext-a empty,compat empty,ext-b empty,ext-c empty,ext-d empty,"
             "ext-e empty,ext-f empty,compat-sup empty,ext-g empty,ext-h empty,ext-i empty,"
             "ext-j empty,cjk-symbols empty,fullwidth empty,bopomofo empty,bopomofo-ext empty,"
             "cp936 declared,cp936 covered,cp950 declared,cp950 covered");
   EXPECT_EQ(one[1],
-            "pair.ttc,1,Beta Regular,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,"
+            "pair.ttc,1,Beta Regular,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,"
             "1,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,"
-            "2,2,2,27581,2,2,2,2,2,2,27570,27570,87887,2,2,"
+            "2,2,2,27581,2,2,2,2,2,2,27570,27570,87887,2,2,2,2,2,2,2,2,"
             "214,115,20989,6592,472,42718,4149,222,5762,7473,542,4939,4192,622,4298,64,225,43,32,"
-            "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,"
+            "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,"
             "false,false,false,false");
 
   const auto text = run_cli(dir, {"pair.ttc"}).out;

@@ -63,28 +63,10 @@ void write_lists(const std::filesystem::path& dir) {
 bytes font_a() {
   return font_with_cmap({
       {3, 1,
-       format4({{0x41, 1},
-                {0x2F00, 2},
-                {0x2F01, 3},
-                {0x3001, 18},
-                {0x3400, 4},
-                {0x4E00, 5},
-                {0x4E01, 6},
-                {0x4E03, 7},
-                {0x4E07, 8},
-                {0x4E08, 9},
-                {0x4E09, 10},
-                {0x4E0A, 11},
-                {0x4E0B, 12},
-                {0x4E0D, 13},
-                {0x4E0E, 16},
-                {0x4E10, 17},
-                {0x4E11, 19},
-                {0x4E12, 20},
-                {0x4E13, 21},
-                {0x4E14, 22},
-                {0x4E15, 23},
-                {0x4E16, 24}})},
+       format4({{0x41, 1},    {0x2F00, 2},  {0x2F01, 3},  {0x3001, 18}, {0x3400, 4},  {0x4E00, 5},
+                {0x4E01, 6},  {0x4E03, 7},  {0x4E07, 8},  {0x4E08, 9},  {0x4E09, 10}, {0x4E0A, 11},
+                {0x4E0B, 12}, {0x4E0D, 13}, {0x4E0E, 16}, {0x4E10, 17}, {0x4E11, 19}, {0x4E12, 20},
+                {0x4E13, 21}, {0x4E14, 22}, {0x4E15, 23}, {0x4E16, 24}})},
       {3, 10, format12({{0x20000, 0x20000, 14}, {0x31350, 0x31350, 15}})},
   });
 }
@@ -210,7 +192,8 @@ class window_test : public QObject {
 
   void start_state() {
     QCOMPARE(window_->windowTitle(), p_.title);
-    QCOMPARE(window_->size(), p_.size);
+    // Wider or taller only where its rows need more room than that size.
+    QCOMPARE(window_->size(), p_.size.expandedTo(window_->sizeHint()));
     QCOMPARE(name_shown(), p_.no_font);
     QCOMPARE(counts_shown(), expected({}, false));
   }
