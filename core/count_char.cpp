@@ -205,7 +205,7 @@ character_lists load_character_lists(const std::filesystem::path& list_dir) {
         cjk_dict.add_to_unions(rest, code);
       }
     };
-    // Inlined into the scan, which hands over some 77,000 entries a start,
+    // Inlined into the scan, which hands over some 148,000 entries a start,
     // nearly all of them one character the scanner decoded already.
     struct entry_keeper {
       const decltype(keep_code)& keep;
