@@ -261,7 +261,8 @@ class face_counter {
     if (!picked && face.face_count() != 1) {
       throw cli::usage_error(cli::listing_option(opts_) + " works on one face, and " +
                              path_text(fonts_[font].path) + " holds " +
-                             std::to_string(face.face_count()) + "; pick one with --index");
+                             std::to_string(face.face_count()) + "; pick one with --index N or " +
+                             path_text(fonts_[font].path) + "#N");
     }
     std::string lines;
     const bool own = *opts_.missing == own_chars_key;
@@ -359,12 +360,19 @@ class face_writer {
 
   void write_ranked() {
     const auto& key = *opts_.rank;
+    // --min: only the faces that reach it.
+    const auto kept = [&](const counted_face& face) {
+      return !opts_.rank_min || cli::reaches(face, key, *opts_.rank_min);
+    };
     if (!page_.empty()) {
+      std::erase_if(page_, [&](const forms::html_face& face) { return !kept(face.result); });
       cli::rank_faces(page_, key);
       return;
     }
     std::vector<counted_face> faces;
-    for (auto& face : ranked_) faces.push_back(std::move(face.result));
+    for (auto& face : ranked_) {
+      if (kept(face.result)) faces.push_back(std::move(face.result));
+    }
     cli::rank_faces(faces, key);
     std::string out;
     for (const auto& face : faces) {
@@ -441,7 +449,9 @@ int run(const cli::options& opts) {
   }
   if (opts.missing && fonts.size() != 1) {
     throw cli::usage_error(cli::listing_option(opts) + " works on one face, and " +
-                           std::to_string(fonts.size()) + " fonts are given; name one file");
+                           std::to_string(fonts.size()) +
+                           " fonts are given; name one file, one face of a file (FILE#N) or one "
+                           "style of a family (--family \"NAME:STYLE\")");
   }
   if (opts.form == cli::output_form::csv) cli::write_out(forms::csv_header(own.given()));
   cli::progress_line progress(fonts.size() > 1);

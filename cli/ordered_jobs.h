@@ -78,6 +78,7 @@ void run_ordered(unsigned jobs, const std::function<std::optional<Unit>()>& next
   std::map<key, slot> listed;  // Listed and not taken.
   std::set<key> ready;         // Of `listed`, not started.
   std::set<key> again;         // Of `listed`, to work again alone.
+  bool alone = false;          // One of them is worked, and nothing else.
   bool listing_done = false;
   bool stop = false;
   unsigned allowed = jobs;  // Units worked at once.
@@ -107,10 +108,12 @@ void run_ordered(unsigned jobs, const std::function<std::optional<Unit>()>& next
   };
   // The unit a thread may start now, if any.
   const auto take_up = [&](bool caller) -> slot* {
+    if (alone) return nullptr;
     if (!again.empty()) {
       if (!caller || active != 0) return nullptr;
       auto& s = listed.at(*again.begin());
       again.erase(again.begin());
+      alone = true;
       s.at = state::running;
       ++active;
       return &s;
@@ -140,7 +143,8 @@ void run_ordered(unsigned jobs, const std::function<std::optional<Unit>()>& next
     }
   };
   // Works `s` with the lock released; true when its thread is to end.
-  const auto work_on = [&](slot& s, std::unique_lock<std::mutex>& lock, bool caller, bool alone) {
+  const auto work_on = [&](slot& s, std::unique_lock<std::mutex>& lock, bool caller,
+                           bool was_alone) {
     const later_part<Unit> later = [&](Unit part) {
       std::unique_lock part_lock(mutex);
       add(std::move(part));
@@ -157,7 +161,8 @@ void run_ordered(unsigned jobs, const std::function<std::optional<Unit>()>& next
     }
     lock.lock();
     --active;
-    if (out_of_memory && !alone) {
+    if (was_alone) alone = false;
+    if (out_of_memory && !was_alone) {
       s.result.reset();
       s.at = state::again;
       again.insert(s.unit.order());
@@ -190,7 +195,7 @@ void run_ordered(unsigned jobs, const std::function<std::optional<Unit>()>& next
     caller_wakes.notify_one();
   };
   start_helper_if_needed = [&](std::unique_lock<std::mutex>& lock) {
-    if (stop || !more_threads || !again.empty() || helpers + spawning >= jobs - 1 ||
+    if (stop || !more_threads || alone || !again.empty() || helpers + spawning >= jobs - 1 ||
         ready.size() <= idle) {
       return;
     }
@@ -241,10 +246,10 @@ void run_ordered(unsigned jobs, const std::function<std::optional<Unit>()>& next
       units_wait(lock);
       continue;
     }
-    const bool alone = !again.empty();
+    const bool again_now = !again.empty();
     if (auto* s = take_up(true)) {
       units_wait(lock);
-      work_on(*s, lock, true, alone);
+      work_on(*s, lock, true, again_now);
       continue;
     }
     if (listing_done && listed.empty()) return;
