@@ -23,6 +23,8 @@
 namespace korvasto {
 
 struct open_font {
+  explicit open_font(sfnt_face opened) : face(std::move(opened)) {}
+
   sfnt_face face;
   // The raw 'cmap' table, its records in stored order, and which of them
   // hold a subtable that can be decoded.
@@ -79,7 +81,8 @@ font_char_list import_face(std::shared_ptr<const sfnt_file> file, long face_inde
                                        std::to_string(faces) + ")");
   }
   auto font = std::make_shared<open_font>(sfnt_face(std::move(file), face_index));
-  auto cmap = font->face.table("cmap");
+  // The read of 'maxp' that follows checks the file for both.
+  auto cmap = font->face.unchecked_table("cmap");
   if (!cmap) throw font->error("the font has no 'cmap' table");
   font->cmap = std::move(*cmap);
   font->glyph_count = maxp_glyph_count(font->face).value_or(glyphs_without_maxp);

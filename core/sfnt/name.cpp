@@ -99,18 +99,21 @@ bool names_face(std::uint32_t id) {
 }  // namespace
 
 std::optional<std::vector<std::uint8_t>> read_name(const sfnt_face& face) {
-  auto header = face.part("name", 0, 6);
-  if (!header || !holds(*header, 0, 6)) return header;
-  const std::uint64_t count = be16(*header, 2), strings = be16(*header, 4);
+  // Most fonts' records and names lie in their first few kilobytes: one read
+  // mostly takes them all.
+  constexpr std::uint64_t guess = 4096;
+  auto bytes = face.part("name", 0, guess);
+  if (!bytes || !holds(*bytes, 0, 6)) return bytes;
+  const std::uint64_t count = be16(*bytes, 2), strings = be16(*bytes, 4);
   const auto records_end = 6 + 12 * count;
-  auto records = face.part("name", 0, records_end);
+  if (records_end > bytes->size()) bytes = face.part("name", 0, records_end);
   std::uint64_t end = records_end;
-  for (std::uint64_t i = 0; i < count && holds(*records, 6 + 12 * i, 12); ++i) {
+  for (std::uint64_t i = 0; i < count && holds(*bytes, 6 + 12 * i, 12); ++i) {
     const auto at = 6 + 12 * i;
-    if (!names_face(be16(*records, at + 6))) continue;
-    end = std::max<std::uint64_t>(end, strings + be16(*records, at + 10) + be16(*records, at + 8));
+    if (!names_face(be16(*bytes, at + 6))) continue;
+    end = std::max<std::uint64_t>(end, strings + be16(*bytes, at + 10) + be16(*bytes, at + 8));
   }
-  return end == records_end ? records : face.part("name", 0, end);
+  return end <= bytes->size() ? bytes : face.part("name", 0, end);
 }
 
 std::string face_name_of(font_span name_table) {

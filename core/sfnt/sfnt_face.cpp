@@ -31,6 +31,11 @@ std::optional<std::vector<std::uint8_t>> sfnt_face::table(std::string_view name,
   return bytes;
 }
 
+std::optional<std::vector<std::uint8_t>> sfnt_face::unchecked_table(std::string_view name) const {
+  if (name.size() != 4) return std::nullopt;
+  return file_->table(tables_, tag(name), index_);
+}
+
 std::optional<std::vector<std::uint8_t>> sfnt_face::part(std::string_view name,
                                                          std::uint64_t offset, std::uint64_t length,
                                                          bool transformed_too) const {

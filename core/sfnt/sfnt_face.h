@@ -39,6 +39,9 @@ class sfnt_face {
   // file_error naming the face.
   std::optional<std::vector<std::uint8_t>> table(std::string_view tag,
                                                  bool transformed_too = false) const;
+  // The same, the file not checked: for a read that a check soon after
+  // covers, as the count of a face checks its file before it starts.
+  std::optional<std::vector<std::uint8_t>> unchecked_table(std::string_view tag) const;
   // The `length` bytes from `offset` of the table, cut at its end, as
   // sfnt_file::table_part reads them.
   std::optional<std::vector<std::uint8_t>> part(std::string_view tag, std::uint64_t offset,
