@@ -19,10 +19,8 @@ namespace korvasto::cli {
 // both read at once, on the run's own thread. The file is read before the
 // faces are counted, and a failure to count it waits to end the run until
 // the row is wanted, as it would on a thread of its own: such a thread
-// made a run on one face slower, not faster (a 1 MB Chinese text on LXGW
-// WenKai: 1.48 times a plain run on its thread, 1.39 read first; medians of
-// 100 paired whole runs), since a thread started here begins a millisecond
-// late, about what the text costs to read.
+// starts about as late as the text takes to read, and made a run slower
+// (docs/performance.md).
 class own_text {
  public:
   // Throws usage_error for a text of --has that cannot be counted.
