@@ -29,6 +29,19 @@ unsigned parse_jobs(const std::string& text) {
   return value;
 }
 
+options::threshold parse_min(const std::string& text) {
+  options::threshold result;
+  result.percent = text.ends_with('%');
+  const auto* const end = text.data() + text.size() - (result.percent ? 1 : 0);
+  const auto [stop, error] = std::from_chars(text.data(), end, result.value);
+  const bool whole = result.percent || result.value == static_cast<long long>(result.value);
+  if (text.empty() || error != std::errc() || stop != end || !(result.value >= 0) || !whole ||
+      (result.percent && result.value > 100)) {
+    throw usage_error("--min needs a count (6763) or a share of the row (99.5%), not " + text);
+  }
+  return result;
+}
+
 void add_key_line(std::string& text, std::string_view key, std::string_view name) {
   text += "    ";
   text += key;
@@ -117,13 +130,15 @@ std::string usage_text() {
          "the fonts map. Reads TrueType/OpenType fonts, collections, WOFF and WOFF2.\n"
          "A FOLDER is searched, with its sub-folders, for the font files in it\n"
          "(.ttf .otf .ttc .otc .woff .woff2), which are counted in name order.\n"
+         "FILE#N is face N of FILE only. A file two names reach is counted once.\n"
          "  --family NAME  count the installed faces of family NAME (letter case\n"
          "                 aside; any name the font gives its family, such as\n"
-         "                 \"Noto Sans CJK SC\" or 霞鹜文楷); may be given again\n"
+         "                 \"Noto Sans CJK SC\" or 霞鹜文楷); may be given again;\n"
+         "                 NAME:STYLE takes the faces of that style only\n"
          "  --installed    count every installed face\n"
-         "  --lists DIR    read the eleven *-han.txt character lists from DIR (default:\n"
-         "                 the working directory when they are there, else the\n"
-         "                 install's; --help ends with the one this run reads)\n"
+         "  --lists DIR    read the seventeen *-han.txt character lists from DIR\n"
+         "                 (default: the working directory when they are there, else\n"
+         "                 the install's; --help ends with the one this run reads)\n"
          "  --json         one JSON object per face, one per line\n"
          "  --csv          a header row, then one row of counts per face\n"
          "  --index N      count only face N of each file (0 is the first)\n"
@@ -147,6 +162,8 @@ std::string usage_text() {
          "                 named by its length\n"
          "  --rank KEY     the faces sorted by their count of KEY, most first, one\n"
          "                 line a face (with --json, --csv or --html: in that order)\n"
+         "  --min N|N%     with --rank: only the faces whose count of KEY reaches N,\n"
+         "                 or N% of the row's entries that can count\n"
          "  --diff OLD NEW the rows with characters added or removed between two\n"
          "                 fonts, then the code points added and removed; --index N\n"
          "                 picks the face in both, collections of as many faces go\n"
@@ -224,6 +241,8 @@ options parse_options(std::span<const std::string> args) {
       if (result.empty) result.check_cff = true;
     } else if (arg == "--rank") {
       result.rank = key_of_option(arg, value_of(i, "a set or block key"));
+    } else if (arg == "--min") {
+      result.rank_min = parse_min(value_of(i, "a count or a share (N or N%)"));
     } else if (arg == "--chars") {
       if (result.chars_file) throw usage_error("give --chars once");
       const auto& file = value_of(i, "a text file (- for standard input)");
@@ -287,6 +306,7 @@ options parse_options(std::span<const std::string> args) {
     }
     return result;
   }
+  if (result.rank_min && !result.rank) throw usage_error("--min goes with --rank KEY");
   if (result.rank && result.missing) {
     throw usage_error("--rank sorts the faces and " + listing_option(result) +
                       " lists one face's: give one of them");

@@ -5,6 +5,7 @@
 
 #include "core/code_runs.h"
 #include "core/file_error.h"
+#include "core/sfnt/os2.h"
 
 namespace korvasto {
 
@@ -20,10 +21,10 @@ void add_release_checks(counted_face& result, const font_char_list& face,
     constexpr std::string_view as_font = "cannot be read as a font: ";
     return e.reason().starts_with(as_font) ? e.reason().substr(as_font.size()) : e.reason();
   };
-  std::optional<std::vector<std::uint8_t>> os2;
+  std::optional<os2_table> os2;
   std::string os2_failure;
   try {
-    os2 = face.table("OS/2");
+    os2 = read_os2(face.face());
   } catch (const file_error& e) {
     os2_failure = why(e);
   }

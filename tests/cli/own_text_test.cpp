@@ -130,6 +130,17 @@ TEST(OwnText, RankSortsTheFacesByTheirCount) {
             "          1/3  33.3%       2 missing  Beta Regular  (beta.ttf)\n");
   args.insert(args.begin(), {"--jobs", "3"});
   EXPECT_EQ(run_cli(dir, args).out, ranked.out);
+  // --min keeps the faces that reach a count or a share of the row.
+  const std::vector<std::pair<std::string, std::size_t>> thresholds{
+      {"2", 2}, {"3", 0}, {"0", 3}, {"66.6%", 2}, {"66.7%", 0}, {"33%", 3}};
+  for (const auto& [at_least, faces] : thresholds) {
+    auto min_args = args;
+    min_args.insert(min_args.begin(), {"--min", at_least});
+    const auto kept = run_cli(dir, min_args);
+    EXPECT_EQ(kept.exit_code, 0) << kept.err;
+    EXPECT_EQ(lines_of(kept.out).size(), faces) << at_least;
+    EXPECT_TRUE(ranked.out.starts_with(kept.out)) << at_least;
+  }
 
   const auto json = lines_of(
       run_cli(dir, {"--json", "--rank", "GB2312", "beta.ttf", "gamma.ttf", "alpha.ttf"}).out);
@@ -226,6 +237,12 @@ TEST(OwnText, TextsThatCannotBeCountedAndUsageErrors) {
        "korvasto-cli: unknown key gb1803 for --rank; "
        "did you mean gb18030? "},
       // A U+ without four hex digits is a typing mistake, not three characters.
+      {{"--min", "2", "alpha.ttf"}, 2, "korvasto-cli: --min goes with --rank KEY\n" + try_help},
+      {{"--rank", "gbk", "--min", "101%", "alpha.ttf"},
+       2,
+       "korvasto-cli: --min needs a count (6763) or a share of the row (99.5%), not 101%\n" +
+           try_help},
+      {{"--rank", "gbk", "--min", "2.5", "alpha.ttf"}, 2, "korvasto-cli: --min needs a count"},
       {{"--has", "U+", "alpha.ttf"},
        2,
        "korvasto-cli: --has: U+ is no code point: write one as U+ and four to six hex digits "

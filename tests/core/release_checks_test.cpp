@@ -166,7 +166,9 @@ TEST(CodePages, DeclaredAgainstCovered) {
       {bytes{0, 1, 0, 0}, {false, false, false, false}, {true, false}, {true, false}},
   };
   for (std::size_t c = 0; c < cases.size(); ++c) {
-    const auto pages = check_code_pages(cases[c].table, gb_only, entries);
+    const auto& table = cases[c].table;
+    const auto pages =
+        check_code_pages(table ? std::optional(os2_of(*table)) : std::nullopt, gb_only, entries);
     EXPECT_EQ(pages.has_os2, cases[c].table.has_value()) << c;
     for (std::size_t p = 0; p < 4; ++p) {
       EXPECT_EQ(pages.pages[p].declared, cases[c].declared[p])
@@ -178,7 +180,7 @@ TEST(CodePages, DeclaredAgainstCovered) {
     }
     EXPECT_FALSE(pages.pages[2].covered.has_value());
   }
-  const auto pages = check_code_pages(os2(1, cp950), gb_only, entries);
+  const auto pages = check_code_pages(os2_of(os2(1, cp950)), gb_only, entries);
   EXPECT_EQ(code_page_advice(pages.pages[0]),
             "covers all of GB/T 2312 but does not declare code page 936, so Windows programs may "
             "not choose it for Simplified Chinese.");
