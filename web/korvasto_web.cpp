@@ -97,7 +97,8 @@ std::string count_face(const std::string& path, long index, const font_char_list
                       {},
                       {},
                       {},
-                      0};
+                      0,
+                      {}};
   // As korvasto-cli counts it without --check-cff.
   add_release_checks(result, face, lists_, nullptr, false);
   counted.push_back(forms::html_face_of(std::move(result), std::move(runs)));
