@@ -12,6 +12,7 @@
 #include "core/file_error.h"
 #include "core/get_char.h"
 #include "core/missing_char.h"
+#include "core/row_codes.h"
 #include "core/utf8.h"
 #include "forms/html_report.h"
 #include "forms/report.h"
@@ -58,12 +59,11 @@ std::string joined(const std::vector<stack_member>& members, std::string stack_m
 
 }  // namespace
 
-counted_stack count_stack(const std::vector<font_source>& fonts, const options& opts,
-                          const character_lists& lists, const catalogue_entries& entries,
-                          const own_text& own) {
+counted_face count_stack(const std::vector<font_source>& fonts, const options& opts,
+                         const character_lists& lists, const catalogue_entries& entries,
+                         const own_text& own) {
   const auto* chars = own.get();
-  counted_stack out;
-  auto& face = out.face;
+  counted_face face;
   face.entries = entries;
   code_bits taken;  // What the faces before have given.
   std::vector<char_code> empty;
@@ -100,22 +100,24 @@ counted_stack count_stack(const std::vector<font_source>& fonts, const options& 
       face.members.push_back(std::move(member));
     }
   }
-  taken.for_each(0, code_bits::end - 1, [&](char_code code) { add_ascending(out.runs, code); });
+  taken.for_each(0, code_bits::end - 1, [&](char_code code) { add_ascending(face.codes, code); });
   face.file = joined(face.members, &stack_member::file);
   face.name = joined(face.members, &stack_member::name);
-  face.counts = count_char(runs_source(out.runs), lists);
-  if (chars) face.chars = own_row{chars->name, own_count(*chars, out.runs), chars->codes.size()};
+  face.counts = count_char(runs_source(face.codes), lists);
+  if (chars) face.chars = own_row{chars->name, own_count(*chars, face.codes), chars->codes.size()};
   std::sort(empty.begin(), empty.end());
   face.empty = {not_checked, not_checked.empty() ? std::move(empty) : std::vector<char_code>{}};
   if (!face.empty.codes.empty()) {
-    if (chars) face.chars_empty = empty_among(face.empty.codes, chars->codes).size();
+    if (chars) {
+      face.chars_empty = row_codes(own_chars_key, lists, chars).among(face.empty.codes).size();
+    }
     face.empty_counts = count_char(
         [&](const run_sink& sink) {
           for (const auto code : face.empty.codes) sink({code, code});
         },
         lists);
   }
-  return out;
+  return face;
 }
 
 int run_stack(const std::vector<font_source>& fonts, const options& opts,
@@ -123,15 +125,9 @@ int run_stack(const std::vector<font_source>& fonts, const options& opts,
   auto stack = count_stack(fonts, opts, lists, entries, own);
   if (opts.missing) {
     const bool own_key = *opts.missing == own_chars_key;
-    std::vector<char_code> listed;
-    if (opts.empty) {
-      listed = own_key ? empty_among(stack.face.empty.codes, own.get()->codes)
-                       : empty_in_row(stack.face.empty, *opts.missing, lists);
-    } else {
-      const auto source = runs_source(stack.runs);
-      listed =
-          own_key ? own_missing_of(source, *own.get()) : missing_char(source, *opts.missing, lists);
-    }
+    const row_codes row(*opts.missing, lists, own_key ? own.get() : nullptr);
+    const auto listed =
+        opts.empty ? row.among(stack.empty.codes) : row.missing(runs_source(stack.codes));
     std::string lines;
     for (const auto code : listed) {
       lines += (opts.code_points ? code_point_text(code) : utf8_encode(code)) + "\n";
@@ -139,14 +135,14 @@ int run_stack(const std::vector<font_source>& fonts, const options& opts,
     write_out(lines);
   } else if (!opts.html.empty()) {
     std::vector<forms::html_face> page;
-    page.push_back(forms::html_face_of(std::move(stack.face), std::move(stack.runs)));
+    page.push_back(forms::html_face_of(std::move(stack)));
     replace_report(opts.html, forms::html_report(forms::html_rows(lists, own.get()), page));
   } else if (opts.form == output_form::text) {
-    write_out(forms::text_report(stack.face));
+    write_out(forms::text_report(stack));
   } else if (opts.form == output_form::json) {
-    write_out(forms::json_report(stack.face));
+    write_out(forms::json_report(stack));
   } else {
-    write_out(forms::csv_header(own.given()) + forms::csv_row(stack.face));
+    write_out(forms::csv_header(own.given()) + forms::csv_row(stack));
   }
   flush_out();
   return 0;

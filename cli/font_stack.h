@@ -13,20 +13,13 @@
 
 namespace korvasto::cli {
 
-// A stack's count, and every code its faces map together (ascending,
-// merged), which the report and --missing take.
-struct counted_stack {
-  counted_face face;
-  std::vector<code_run> runs;
-};
-
 // Counts the faces of `fonts` (each face of a file, or the one a source or
-// --index picks) as one. Its empty glyphs are those of the face that gives
-// the character; it declares no code pages. Throws file_error for a face
-// that cannot be read: a stack without one of its faces is another stack.
-counted_stack count_stack(const std::vector<font_source>& fonts, const options& opts,
-                          const character_lists& lists, const catalogue_entries& entries,
-                          const own_text& own);
+// --index picks) as one, its `codes` every code they map together. Its empty glyphs are those of
+// the face that gives the character; it declares no code pages. Throws file_error for a face that
+// cannot be read: a stack without one of its faces is another stack.
+counted_face count_stack(const std::vector<font_source>& fonts, const options& opts,
+                         const character_lists& lists, const catalogue_entries& entries,
+                         const own_text& own);
 
 // Counts the stack and writes it in the run's form (text, --json, --csv,
 // --html, --missing or --empty); the exit status.
