@@ -17,6 +17,7 @@
 #include <stdexcept>
 
 #include "core/count_char.h"
+#include "tests/support/cli_output.h"
 #include "tests/support/cli_runner.h"
 #include "tests/support/font_builder.h"
 #include "tests/support/list_files.h"
@@ -42,14 +43,9 @@ testing::cli_result run_cli(const fs::path& dir, const std::string& font) {
 // The 22 counts of the catalogue's rows in a JSON report: ten sets, then
 // twelve blocks; the later rows are left out.
 std::vector<std::size_t> counts_of(const std::string& json) {
-  static const std::regex count(R"re("key": "([^"]*)", "count": (\d+))re");
   std::vector<std::size_t> counts;
-  for (auto it = std::sregex_iterator(json.begin(), json.end(), count);
-       it != std::sregex_iterator(); ++it) {
-    const std::string key = (*it)[1];
-    if (lookup(cjk_count, key) || lookup(unicode_count, key)) {
-      counts.push_back(std::stoul((*it)[2]));
-    }
+  for (const auto& [key, row] : testing::json_rows(json)) {
+    if (lookup(cjk_count, key) || lookup(unicode_count, key)) counts.push_back(row.count);
   }
   return counts;
 }
