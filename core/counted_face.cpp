@@ -53,7 +53,10 @@ counted_face count_face(const font_char_list& face, std::string file, long index
   out.index = index;
   out.entries = request.entries;
   const auto* own = request.own;
-  if (!own && !request.keep_codes) {
+  // The sequences count only those of covered characters, so a face with
+  // them keeps its codes on their way to the counter.
+  const bool sequences = has_sequences(face);
+  if (!own && !request.keep_codes && !sequences) {
     out.counts = count_char(face, request.lists);
   } else {
     // The runs are kept on their way to the counter, so that the face is
@@ -71,10 +74,9 @@ counted_face count_face(const font_char_list& face, std::string file, long index
       for (const auto& run : runs) marks.add(run);
       out.chars = own_row{own->name, marks.count(), own->codes.size()};
     }
-    if (request.keep_codes) {
-      join_runs(runs);
-      out.codes = std::move(runs);
-    }
+    join_runs(runs);
+    if (sequences) out.sequences = read_face_sequences(face, runs, request.lists);
+    if (request.keep_codes) out.codes = std::move(runs);
   }
   out.face_count = face.face_count();
   out.name = face.face_name();
