@@ -30,7 +30,6 @@
 #include "cli/own_text.h"
 #include "cli/rank.h"
 #include "cli/report_target.h"
-#include "core/code_runs.h"
 #include "core/empty_glyphs.h"
 #include "core/face_sequences.h"
 #include "core/file_error.h"
@@ -273,16 +272,8 @@ class face_counter {
   std::string sequence_lines(const font_char_list& face, const row_codes& row) const {
     std::vector<code_run> covered;
     face([&](code_run run) { covered.push_back(run); });
-    join_runs(covered);
-    const auto found = read_face_sequences(face, covered, lists_);
-    if (!found.not_read.empty()) {
-      throw face.face().error(
-          "its variation sequences cannot be read: the 'cmap' subtable of "
-          "format 14 is not sound: " +
-          found.not_read);
-    }
     std::string lines;
-    for (const auto& sequence : found.list) {
+    for (const auto& sequence : covered_sequences(face, covered)) {
       if (!row.counts(sequence.base)) continue;
       lines += cli::code_point_text(sequence.base) + " " + utf8_encode(sequence.base) + " " +
                cli::code_point_text(sequence.selector) + " " +

@@ -53,10 +53,14 @@ counted_face count_face(const font_char_list& face, std::string file, long index
   out.index = index;
   out.entries = request.entries;
   const auto* own = request.own;
-  // The sequences count only those of covered characters, so a face with
-  // them keeps its codes on their way to the counter.
-  const bool sequences = has_sequences(face);
-  if (!own && !request.keep_codes && !sequences) {
+  // The sequences count only those of covered characters: a face with them
+  // is counted from its codes gathered once for both.
+  if (has_sequences(face) && !own && !request.keep_codes) {
+    code_bits mapped;
+    face([&](code_run run) { mapped.set(run.first, run.last); });
+    out.counts = count_char(mapped, request.lists);
+    out.sequences = count_face_sequences(face, mapped, request.lists);
+  } else if (!own && !request.keep_codes) {
     out.counts = count_char(face, request.lists);
   } else {
     // The runs are kept on their way to the counter, so that the face is
@@ -74,9 +78,15 @@ counted_face count_face(const font_char_list& face, std::string file, long index
       for (const auto& run : runs) marks.add(run);
       out.chars = own_row{own->name, marks.count(), own->codes.size()};
     }
-    join_runs(runs);
-    if (sequences) out.sequences = read_face_sequences(face, runs, request.lists);
-    if (request.keep_codes) out.codes = std::move(runs);
+    if (has_sequences(face)) {
+      code_bits mapped;
+      for (const auto& run : runs) mapped.set(run.first, run.last);
+      out.sequences = count_face_sequences(face, mapped, request.lists);
+    }
+    if (request.keep_codes) {
+      join_runs(runs);
+      out.codes = std::move(runs);
+    }
   }
   out.face_count = face.face_count();
   out.name = face.face_name();

@@ -139,12 +139,8 @@ std::string sequences_text(const face_sequences& found) {
            "sound: " +
            found.not_read + ".\n";
   }
-  std::size_t bases = 0;
-  for (std::size_t i = 0; i < found.list.size(); ++i) {
-    bases += i == 0 || found.list[i].base != found.list[i - 1].base;
-  }
-  std::string out = "Variation sequences: " + std::to_string(found.list.size()) + " of " +
-                    std::to_string(bases) + " characters\n";
+  std::string out = "Variation sequences: " + std::to_string(found.total) + " of " +
+                    std::to_string(found.bases) + " characters\n";
   const auto add = [&](const auto& rows, const auto& chars, const auto& sequences) {
     for (std::size_t i = 0; i < rows.size(); ++i) {
       if (chars[i].second == 0) continue;

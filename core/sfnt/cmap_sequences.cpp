@@ -42,41 +42,38 @@ std::optional<std::size_t> sequence_subtable(const std::vector<cmap_record>& rec
   return found;
 }
 
-variation_sequences read_variation_sequences(std::span<const std::uint8_t> table,
-                                             std::uint32_t offset, std::uint32_t glyph_count,
-                                             char_code last_base) {
-  variation_sequences out;
-  const auto fail = [&](std::string why) {
-    out.sequences.clear();
-    out.not_read = std::move(why);
-    return std::move(out);
-  };
+std::optional<std::string> sequences_fault(std::span<const std::uint8_t> table,
+                                           std::uint32_t offset) {
   if (!holds(table, offset, header_size) || be16(table, offset) != 14) {
-    return fail("the subtable's header lies past the table's end");
+    return "the subtable's header lies past the table's end";
   }
   const std::uint64_t length = be32(table, offset + 2);
   if (length < header_size || !holds(table, offset, length)) {
-    return fail("its length (" + std::to_string(length) + " bytes) runs past the table's end");
+    return "its length (" + std::to_string(length) + " bytes) runs past the table's end";
   }
   const font_span sub = table.subspan(offset, length);
   const std::uint64_t records = be32(sub, 6);
   if ((length - header_size) / record_size < records) {
-    return fail("its " + std::to_string(records) + " selector records run past its end");
+    return "its " + std::to_string(records) + " selector records run past its end";
   }
-  // Checked whole before any sequence is kept, so that a subtable gives all
-  // of its sequences or none.
   for (std::uint64_t r = 0; r < records; ++r) {
     const auto at = header_size + r * record_size;
     const std::uint64_t defaults = be32(sub, at + 3), others = be32(sub, at + 7);
     auto fault =
         defaults == 0 ? std::string() : array_fault(sub, defaults, range_size, "a default table");
-    if (fault.empty() && others != 0)
+    if (fault.empty() && others != 0) {
       fault = array_fault(sub, others, mapping_size, "a glyph table");
-    if (!fault.empty()) {
-      return fail(fault + " (selector record " + std::to_string(r + 1) + ")");
     }
+    if (!fault.empty()) return fault + " (selector record " + std::to_string(r + 1) + ")";
   }
-  auto& kept = out.sequences;
+  return std::nullopt;
+}
+
+void walk_variation_sequences(std::span<const std::uint8_t> table, std::uint32_t offset,
+                              std::uint32_t glyph_count, char_code last_base,
+                              const std::function<void(const variation_sequence&)>& sink) {
+  const font_span sub = table.subspan(offset, be32(table, offset + 2));
+  const std::uint64_t records = be32(sub, 6);
   for (std::uint64_t r = 0; r < records; ++r) {
     const auto at = header_size + r * record_size;
     const char_code selector = be24(sub, at);
@@ -86,7 +83,7 @@ variation_sequences read_variation_sequences(std::span<const std::uint8_t> table
         const auto range = defaults + 4 + i * range_size;
         const std::uint64_t first = be24(sub, range), last = first + sub[range + 3];
         for (auto base = first; base <= std::min<std::uint64_t>(last, last_base); ++base) {
-          kept.push_back({static_cast<char_code>(base), selector, std::nullopt});
+          sink({static_cast<char_code>(base), selector, std::nullopt});
         }
       }
     }
@@ -97,10 +94,23 @@ variation_sequences read_variation_sequences(std::span<const std::uint8_t> table
         const auto base = be24(sub, mapping);
         const auto glyph = be16(sub, mapping + 3);
         if (base > last_base || glyph == 0 || glyph >= glyph_count) continue;
-        kept.push_back({base, selector, glyph});
+        sink({base, selector, glyph});
       }
     }
   }
+}
+
+variation_sequences read_variation_sequences(std::span<const std::uint8_t> table,
+                                             std::uint32_t offset, std::uint32_t glyph_count,
+                                             char_code last_base) {
+  variation_sequences out;
+  if (auto fault = sequences_fault(table, offset)) {
+    out.not_read = std::move(*fault);
+    return out;
+  }
+  auto& kept = out.sequences;
+  walk_variation_sequences(table, offset, glyph_count, last_base,
+                           [&](const variation_sequence& s) { kept.push_back(s); });
   // A default sequence sorts before a non-default one of the same pair.
   const auto key = [](const variation_sequence& s) {
     return std::tuple(s.base, s.selector, s.glyph.has_value());

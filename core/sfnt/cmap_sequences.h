@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -36,6 +37,20 @@ struct variation_sequences {
 // The Unicode record of format 14 (platform 0, encoding 5; else the first
 // Unicode record of format 14), or nothing when the table has none.
 std::optional<std::size_t> sequence_subtable(const std::vector<cmap_record>& records);
+
+// Why the format-14 subtable at `offset` of `table` is not sound (the
+// reasons of variation_sequences::not_read), or nothing when it is: every
+// record, range and mapping lies inside the subtable, and the subtable
+// inside the table.
+std::optional<std::string> sequences_fault(std::span<const std::uint8_t> table,
+                                           std::uint32_t offset);
+
+// Hands `sink` the sequences of the sound subtable at `offset` in stored
+// order, as read_variation_sequences keeps them but neither sorted nor made
+// unique: what a count needs, for the cost of reading the bytes once.
+void walk_variation_sequences(std::span<const std::uint8_t> table, std::uint32_t offset,
+                              std::uint32_t glyph_count, char_code last_base,
+                              const std::function<void(const variation_sequence&)>& sink);
 
 // Reads the format-14 subtable at `offset` of the 'cmap' table `table`: every
 // default and non-default sequence whose base is at most `last_base`, the
