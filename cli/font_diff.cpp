@@ -63,6 +63,19 @@ std::size_t count_in(const std::vector<code_run>& runs, InRow in_row) {
   return total;
 }
 
+// The codes of `runs` that `in_row` holds.
+template <typename InRow>
+std::vector<char_code> codes_in(const std::vector<code_run>& runs, InRow in_row) {
+  std::vector<char_code> codes;
+  for (const auto& run : runs) {
+    for (auto code = run.first;; ++code) {
+      if (in_row(code)) codes.push_back(code);
+      if (code == run.last) break;
+    }
+  }
+  return codes;
+}
+
 std::vector<row_change> row_changes(const read_face& old_face, const read_face& new_face,
                                     const std::vector<code_run>& added,
                                     const std::vector<code_run>& removed,
@@ -70,7 +83,9 @@ std::vector<row_change> row_changes(const read_face& old_face, const read_face& 
   std::vector<row_change> rows;
   const auto add = [&](std::string_view key, std::size_t old_count, std::size_t new_count,
                        const auto& in_row) {
-    rows.push_back({key, old_count, new_count, count_in(added, in_row), count_in(removed, in_row)});
+    auto lost = codes_in(removed, in_row);
+    rows.push_back(
+        {key, old_count, new_count, count_in(added, in_row), lost.size(), std::move(lost)});
   };
   for (std::size_t s = 0; s < set_row_total; ++s) {
     const auto key = set_rows[s].key;

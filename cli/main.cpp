@@ -18,9 +18,11 @@
 #include <sys/resource.h>
 #endif
 
+#include "cli/badges.h"
 #include "cli/font_diff.h"
 #include "cli/font_sources.h"
 #include "cli/forms/html_report.h"
+#include "cli/forms/markdown.h"
 #include "cli/forms/report.h"
 #include "cli/list_folder.h"
 #include "cli/options.h"
@@ -28,6 +30,7 @@
 #include "cli/output.h"
 #include "cli/own_text.h"
 #include "cli/rank.h"
+#include "cli/release_gate.h"
 #include "cli/report_target.h"
 #include "cli/terminal_text.h"
 #include "core/empty_glyphs.h"
@@ -185,8 +188,8 @@ class face_counter {
  public:
   face_counter(const std::vector<cli::font_source>& fonts, const cli::options& opts,
                const character_lists& lists, const catalogue_entries& entries,
-               const cli::own_text& own)
-      : fonts_(fonts), opts_(opts), lists_(lists), entries_(entries), own_(own) {}
+               const cli::own_text& own, const std::vector<cli::html_row>& rows)
+      : fonts_(fonts), opts_(opts), lists_(lists), entries_(entries), own_(own), rows_(rows) {}
 
   // The outcomes of the job's faces, in order.
   std::vector<face_outcome> operator()(face_job& job, face_reader& reader) const {
@@ -226,8 +229,10 @@ class face_counter {
       std::optional<cli::own_row> chars;
       // The report takes the face's codes from the count's reading of them.
       std::vector<code_run> runs;
-      auto counts =
-          cli::count_face(face, lists_, own_, chars, opts_.html.empty() ? nullptr : &runs);
+      // The Markdown summary lists what an unmet required row misses.
+      const bool keep_runs = !opts_.html.empty() || (opts_.form == cli::output_form::markdown &&
+                                                     !opts_.requirements.empty());
+      auto counts = cli::count_face(face, lists_, own_, chars, keep_runs ? &runs : nullptr);
       cli::face_result result{path_text(path),
                               face_index,
                               face.face_count(),
@@ -238,11 +243,15 @@ class face_counter {
                               {},
                               {},
                               {},
-                              0};
+                              0,
+                              {}};
       cli::add_release_checks(result, face, lists_, own_.get(), opts_.check_cff);
+      cli::check_requirements(result, opts_.requirements);
+      if (opts_.form == cli::output_form::markdown) cli::list_unmet_missing(result, rows_, runs);
       if (opts_.html.empty()) {
-        // With --rank the faces are written at the end, from their results.
-        auto report = opts_.rank                             ? std::string()
+        // With --rank and in Markdown the faces are written at the end, from
+        // their results.
+        auto report = opts_.rank || opts_.form == cli::output_form::markdown ? std::string()
                       : opts_.form == cli::output_form::text ? cli::text_report(result)
                       : opts_.form == cli::output_form::json ? cli::json_report(result)
                                                              : cli::csv_row(result);
@@ -284,6 +293,8 @@ class face_counter {
   const character_lists& lists_;
   const catalogue_entries& entries_;
   const cli::own_text& own_;  // The row of --chars or --has, if any.
+  // With --markdown and --require, every row's entries.
+  const std::vector<cli::html_row>& rows_;
 };
 
 // Writes the faces' outcomes in the order they are given: the reports on
@@ -294,8 +305,14 @@ class face_counter {
 class face_writer {
  public:
   face_writer(const std::vector<cli::font_source>& fonts, const cli::options& opts,
-              const character_lists& lists, const cli::own_text& own, cli::progress_line& progress)
-      : fonts_(fonts), opts_(opts), lists_(lists), own_(own), progress_(progress) {}
+              const character_lists& lists, const cli::own_text& own, cli::progress_line& progress,
+              const std::optional<cli::badge_folder>& badges)
+      : fonts_(fonts),
+        opts_(opts),
+        lists_(lists),
+        own_(own),
+        progress_(progress),
+        badges_(badges) {}
 
   // Whether the run goes on: a failure without --keep-going stops it.
   bool write(std::vector<face_outcome>& outs) {
@@ -312,6 +329,7 @@ class face_writer {
   // went to its end.
   void finish() {
     if (opts_.rank && !stopped_) write_ranked();
+    if (opts_.form == cli::output_form::markdown) write_markdown();
     cli::flush_out();
     if (!opts_.html.empty() && !page_.empty() && !stopped_) {
       cli::write_html_report(opts_.html, cli::html_rows(lists_, own_.get()), page_);
@@ -319,6 +337,14 @@ class face_writer {
   }
 
   bool failed() const { return failed_; }
+
+  // After the counts, the requirements the faces do not meet, on standard
+  // error; whether there were any.
+  bool report_unmet() {
+    progress_.clear();
+    cli::write_err(unmet_);
+    return !unmet_.empty();
+  }
 
  private:
   bool write(face_outcome& out) {
@@ -331,12 +357,20 @@ class face_writer {
       progress_.clear();
       cli::flush_out();
       print_error(failure->message);
+      if (opts_.form == cli::output_form::markdown) failures_.push_back(failure->message);
       failed_ = true;
       stopped_ = !opts_.keep_going;
       return !stopped_;
     }
     if (auto* face = std::get_if<cli::html_face>(&out.value)) {
+      gate(face->result, out.font);
       page_.push_back(std::move(*face));
+      return true;
+    }
+    if (auto* face = std::get_if<counted_face>(&out.value)) gate(face->result, out.font);
+    if (auto* face = std::get_if<counted_face>(&out.value);
+        face && opts_.form == cli::output_form::markdown) {
+      summary_.push_back(std::move(face->result));
       return true;
     }
     if (auto* missing = std::get_if<missing_text>(&out.value)) {
@@ -352,6 +386,19 @@ class face_writer {
       written_ = true;
     }
     return true;
+  }
+
+  // The release gate's part of a counted face: its unmet requirements and
+  // its badges.
+  void gate(const cli::face_result& face, std::size_t font) {
+    unmet_ += cli::unmet_lines(face);
+    if (badges_) badges_->write(face, font);
+    if (opts_.form == cli::output_form::markdown && !opts_.html.empty()) summary_.push_back(face);
+  }
+
+  void write_markdown() {
+    if (opts_.rank) cli::rank_faces(summary_, *opts_.rank);
+    cli::write_out(cli::markdown_report(summary_, failures_));
   }
 
   void write_ranked() {
@@ -383,6 +430,10 @@ class face_writer {
   bool stopped_ = false;
   std::vector<cli::html_face> page_;
   std::vector<counted_face> ranked_;  // With --rank, written at the end.
+  const std::optional<cli::badge_folder>& badges_;
+  std::string unmet_;                      // Lines for standard error.
+  std::vector<cli::face_result> summary_;  // With --markdown.
+  std::vector<std::string> failures_;
 };
 
 // How many of `jobs` threads the address space leaves room for. Each takes
@@ -408,12 +459,15 @@ int run(const cli::options& opts) {
   const auto lists = cli::load_lists(list_folder);
   const auto entries = countable_entries(lists);
   if (opts.diff) {
+    std::string lost;
     for (const auto& diff : cli::diff_fonts(opts, lists, own.get())) {
       cli::write_out(opts.form == cli::output_form::json ? cli::diff_json(diff)
                                                          : cli::diff_text(diff, opts.code_points));
+      lost += cli::lost_lines(diff, opts.require_kept, opts.code_points);
     }
     cli::flush_out();
-    return 0;
+    cli::write_err(lost);
+    return lost.empty() ? 0 : 3;
   }
   const auto fonts = cli::font_sources(opts);
   if (!opts.html.empty()) {
@@ -433,15 +487,25 @@ int run(const cli::options& opts) {
   const unsigned jobs =
       threads_that_fit(opts.jobs.value_or(std::max(1u, std::thread::hardware_concurrency())));
   face_list faces(fonts, opts, jobs);
-  const face_counter count(fonts, opts, lists, entries, own);
+  const auto rows = opts.form == cli::output_form::markdown && !opts.requirements.empty()
+                        ? cli::html_rows(lists, own.get())
+                        : std::vector<cli::html_row>();
+  const face_counter count(fonts, opts, lists, entries, own, rows);
   std::vector<face_reader> readers(jobs);
-  face_writer writer(fonts, opts, lists, own, progress);
+  std::optional<cli::badge_folder> badges;
+  if (!opts.badges.empty()) {
+    std::vector<std::string> files;
+    for (const auto& font : fonts) files.push_back(path_text(font.path));
+    badges.emplace(opts.badges, files);
+  }
+  face_writer writer(fonts, opts, lists, own, progress, badges);
   cli::run_ordered<face_job, std::vector<face_outcome>>(
       jobs, [&] { return faces.next(); },
       [&](unsigned thread, face_job& job) { return count(job, readers[thread]); },
       [&](const face_job&, std::vector<face_outcome>& outs) { return writer.write(outs); });
   writer.finish();
-  end_run(progress, writer.failed() ? 1 : 0);
+  const bool unmet = writer.report_unmet();
+  end_run(progress, writer.failed() ? 1 : unmet ? 3 : 0);
 }
 
 int cli_main(const std::vector<std::string>& args) {

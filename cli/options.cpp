@@ -47,6 +47,49 @@ std::string key_of_option(const std::string& option, const std::string& text) {
   return *key;
 }
 
+// "KEY", "KEY=N" or "KEY=N%" of --require, N% with up to two decimals.
+requirement parse_requirement(const std::string& text) {
+  const auto equals = text.find('=');
+  requirement result;
+  result.key = key_of_option("--require", text.substr(0, equals));
+  result.want = "100%";
+  if (equals == std::string::npos) return result;
+  std::string_view want = std::string_view(text).substr(equals + 1);
+  const auto wrong = [&] {
+    return usage_error("--require " + text +
+                       ": give KEY, KEY=N (at least N characters) or KEY=N% (at least N% of the "
+                       "row, 0 to 100, up to two decimals)");
+  };
+  const bool share = want.ends_with('%');
+  if (share) want.remove_suffix(1);
+  const auto point = want.find('.');
+  const auto whole = want.substr(0, point);
+  const auto decimals =
+      point == std::string_view::npos ? std::string_view() : want.substr(point + 1);
+  const auto digits = [](std::string_view part) {
+    return std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if (whole.empty() || whole.size() > 9 || !digits(whole) || !digits(decimals) ||
+      (point != std::string_view::npos && (!share || decimals.empty() || decimals.size() > 2))) {
+    throw wrong();
+  }
+  std::size_t value = 0;
+  std::from_chars(whole.data(), whole.data() + whole.size(), value);
+  result.want = std::string(want) + (share ? "%" : "");
+  if (!share) {
+    result.count = value;
+    return result;
+  }
+  std::size_t hundredths = value * 100;
+  for (std::size_t i = 0; i < 2; ++i) {
+    hundredths +=
+        i < decimals.size() ? static_cast<std::size_t>(decimals[i] - '0') * (i ? 1 : 10) : 0;
+  }
+  if (hundredths > 10000) throw wrong();
+  result.hundredths = static_cast<unsigned>(hundredths);
+  return result;
+}
+
 }  // namespace
 
 std::optional<std::string> key_named(std::string_view text) {
@@ -88,6 +131,9 @@ std::string usage_text() {
          "                 install's; --help ends with the one this run reads)\n"
          "  --json         one JSON object per face, one per line\n"
          "  --csv          a header row, then one row of counts per face\n"
+         "  --markdown     a summary in GitHub-flavoured Markdown for a CI job's page:\n"
+         "                 each face's rows as a table, the requirements met and\n"
+         "                 unmet, and what each unmet row misses\n"
          "  --index N      count only face N of each file (0 is the first)\n"
          "  --missing KEY  print the characters of set or block KEY that the one\n"
          "                 face given does not map, one per line (not with --json\n"
@@ -113,6 +159,15 @@ std::string usage_text() {
          "  --html FILE    write the faces side by side as one HTML page to FILE,\n"
          "                 with each row's missing characters (not with --json,\n"
          "                 --csv, --missing or --empty)\n"
+         "  --require KEY[=N|=N%]\n"
+         "                 exit with status 3 unless every face has at least N of\n"
+         "                 row KEY's characters, or N% of them (default: all, 100%);\n"
+         "                 may be given for several rows\n"
+         "  --require-kept KEY|all\n"
+         "                 with --diff: exit with status 3 when the new font lost a\n"
+         "                 character of row KEY (all: of any row), and say which\n"
+         "  --badge DIR    write a badge (shields.io endpoint JSON) for each face\n"
+         "                 and row of --require into folder DIR, made if need be\n"
          "  --keep-going   report a file that cannot be read and go on with the rest\n"
          "  --jobs N       count N faces at a time (default: one for each core); the\n"
          "                 output is the same, in the order of the files\n"
@@ -122,7 +177,8 @@ std::string usage_text() {
 
 std::string help_text() {
   std::string text = usage_text();
-  text += "The keys for --missing, --empty and --rank, with the rows they name:\n  sets:\n";
+  text +=
+      "The keys for --missing, --empty, --rank and --require, with the rows they name:\n  sets:\n";
   for (const auto& set : set_rows) add_key_line(text, set.key, set.name);
   text += "  blocks:\n";
   for (const auto& block : block_rows) add_key_line(text, block.key, block.name);
@@ -139,7 +195,9 @@ std::string help_text() {
       "  0  every face was counted\n"
       "  1  a font, list or text could not be read (the run stops there unless\n"
       "     --keep-going), or standard output could not be written\n"
-      "  2  a usage error\n";
+      "  2  a usage error\n"
+      "  3  a face misses what --require asks, or a row of --require-kept lost a\n"
+      "     character (a failure of status 1 gives 1)\n";
   return text;
 }
 
@@ -162,10 +220,14 @@ options parse_options(std::span<const std::string> args) {
       result.help = true;
     } else if (arg == "--version") {
       result.version = true;
-    } else if (arg == "--json" || arg == "--csv") {
-      const auto form = arg == "--json" ? output_form::json : output_form::csv;
+    } else if (arg == "--json" || arg == "--csv" || arg == "--markdown") {
+      const auto form = arg == "--json"  ? output_form::json
+                        : arg == "--csv" ? output_form::csv
+                                         : output_form::markdown;
       if (result.form != output_form::text && result.form != form) {
-        throw usage_error("give --json or --csv, not both");
+        throw usage_error(form != output_form::markdown && result.form != output_form::markdown
+                              ? "give --json or --csv, not both"
+                              : "give one of --json, --csv and --markdown");
       }
       result.form = form;
     } else if (arg == "--lists") {
@@ -210,6 +272,18 @@ options parse_options(std::span<const std::string> args) {
       result.installed = true;
     } else if (arg == "--jobs") {
       result.jobs = parse_jobs(value_of(i, "a number of files to count at a time"));
+    } else if (arg == "--require") {
+      auto wanted = parse_requirement(value_of(i, "a set or block key, KEY=N or KEY=N%"));
+      for (const auto& given : result.requirements) {
+        if (given.key == wanted.key) throw usage_error("give --require " + given.key + " once");
+      }
+      result.requirements.push_back(std::move(wanted));
+    } else if (arg == "--require-kept") {
+      const auto& text = value_of(i, "a set or block key, or all");
+      result.require_kept.push_back(text == "all" ? text : key_of_option(arg, text));
+    } else if (arg == "--badge") {
+      result.badges = path_from_text(value_of(i, "a folder to write the badges to"));
+      if (result.badges.empty()) throw usage_error("--badge needs a folder, not an empty name");
     } else if (arg == "--keep-going") {
       result.keep_going = true;
     } else {
@@ -219,14 +293,33 @@ options parse_options(std::span<const std::string> args) {
   if (result.help || result.version) return result;
   if (result.chars_file && result.has) throw usage_error("give --chars or --has, not both");
   const bool own = result.chars_file || result.has;
+  const auto names_own = [](const std::string& key) { return key == own_chars_key; };
   if (!own && ((result.missing && *result.missing == own_chars_key) ||
-               (result.rank && *result.rank == own_chars_key))) {
+               (result.rank && *result.rank == own_chars_key) ||
+               std::any_of(result.requirements.begin(), result.requirements.end(),
+                           [&](const requirement& r) { return names_own(r.key); }) ||
+               std::any_of(result.require_kept.begin(), result.require_kept.end(), names_own))) {
     throw usage_error("the key chars names the row of --chars FILE or --has TEXT: give one");
   }
   if (result.code_points && !result.missing && !result.diff) {
     throw usage_error("--code-points goes with --missing, --empty or --diff");
   }
+  if (!result.require_kept.empty() && !result.diff) {
+    throw usage_error(
+        "--require-kept goes with --diff OLD NEW; --require checks one font's counts");
+  }
+  if (!result.badges.empty() && result.requirements.empty()) {
+    throw usage_error("--badge makes a badge for each row of --require KEY: give one");
+  }
   if (result.diff) {
+    if (!result.requirements.empty() || !result.badges.empty()) {
+      throw usage_error(
+          "--diff checks what a font kept with --require-kept KEY; --require and "
+          "--badge check counted faces");
+    }
+    if (result.form == output_form::markdown) {
+      throw usage_error("--diff prints text or --json: give it without --markdown");
+    }
     if (!result.fonts.empty() || !result.families.empty() || result.installed) {
       throw usage_error("--diff compares the two fonts given after it: name no other font");
     }
@@ -248,9 +341,16 @@ options parse_options(std::span<const std::string> args) {
   }
   const auto listing = listing_option(result);
   if (result.missing && result.form != output_form::text) {
-    throw usage_error(listing + " prints text: give it without --json or --csv");
+    throw usage_error(listing + " prints text: give it without " +
+                      (result.form == output_form::markdown ? "--markdown" : "--json or --csv"));
   }
-  if (!result.html.empty() && (result.missing || result.form != output_form::text)) {
+  if (result.missing && !result.requirements.empty()) {
+    throw usage_error(listing + " lists one row; --require checks counted faces: give one of them");
+  }
+  // The Markdown summary goes to standard output beside the page, as a job
+  // in a release pipeline wants both.
+  if (!result.html.empty() && (result.missing || (result.form != output_form::text &&
+                                                  result.form != output_form::markdown))) {
     throw usage_error("--html writes its own page: give it without --json, --csv or " +
                       (result.missing ? listing : std::string("--missing")));
   }

@@ -1,6 +1,7 @@
 // The command line of korvasto-cli.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <span>
@@ -12,7 +13,16 @@
 
 namespace korvasto::cli {
 
-enum class output_form { text, json, csv };
+enum class output_form { text, json, csv, markdown };
+
+// --require KEY[=N|=N%]: at least N of the row's entries that can count, or
+// that share of them in hundredths of a percent (10000: all of them).
+struct requirement {
+  std::string key;
+  std::optional<std::size_t> count;
+  unsigned hundredths = 10000;
+  std::string want;  // As the user reads it: "27000", "99.5%", "100%".
+};
 
 struct options {
   std::filesystem::path lists;  // Empty: the working directory.
@@ -42,6 +52,12 @@ struct options {
   // Read CFF and CFF2 charstrings for empty glyphs too (--check-cff, or
   // --empty, which asks for them).
   bool check_cff = false;
+  // The release gate: a face that misses one of these ends the run with
+  // status 3; with --diff, the rows that may lose no character ("all": every
+  // row).
+  std::vector<requirement> requirements;
+  std::vector<std::string> require_kept;
+  std::filesystem::path badges;  // Write a badge per face and required row here.
 };
 
 // A command line that makes no sense, found while it is read or once the

@@ -39,7 +39,9 @@ void add_rows(std::string& out, const std::array<Row, N>& rows, const count_tabl
   }
 }
 
-// The entries of each row that the face maps: a list set's count is made of
+}  // namespace
+
+// A list set's count is made of
 // its list's entries alone, but a block's (and so that of a set made of
 // blocks) may hold code points Unicode leaves unassigned, which are no
 // entries.
@@ -54,6 +56,8 @@ catalogue_entries covered_entries(const coverage& counts) {
   }
   return covered;
 }
+
+namespace {
 
 template <typename Row, std::size_t N>
 void add_json_array(std::string& out, const count_table<N>& counts, const std::array<Row, N>& rows,
@@ -266,7 +270,17 @@ std::string json_report(const face_result& face) {
   out += ", \"index\": " + std::to_string(face.index) + ", \"name\": " + json_string(face.name) +
          ", \"empty_checked\": " + (checked ? "true" : "false");
   if (!checked) out += ", \"empty_not_checked\": " + json_string(face.empty.not_checked);
-  return out + ", \"code_pages\": " + code_pages_json(face.pages) + "}\n";
+  out += ", \"code_pages\": " + code_pages_json(face.pages);
+  if (!face.requirements.empty()) {
+    out += ", \"requirements\": [";
+    for (const auto& check : face.requirements) {
+      if (&check != &face.requirements.front()) out += ", ";
+      out += "{\"key\": " + json_string(check.key) + ", \"want\": " + json_string(check.want) +
+             ", \"met\": " + (check.met ? "true" : "false") + "}";
+    }
+    out += "]";
+  }
+  return out + "}\n";
 }
 
 std::string csv_header(bool own) {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/code_pages.h"
 #include "core/count_char.h"
@@ -22,6 +23,19 @@ struct own_row {
   std::size_t size = 0;
 };
 
+// A face against one row of --require: whether it has what the row asks.
+struct requirement_check {
+  std::string key;
+  std::string want;  // "100%", "99.5%", "27000"
+  bool met = false;
+  std::size_t count = 0, size = 0;       // As the text report shows the row.
+  std::size_t covered = 0, entries = 0;  // Of its percentage.
+  // With the Markdown summary, for an unmet row: its first missing
+  // characters, ascending.
+  std::vector<char_code> first_missing;
+  std::size_t missing() const { return entries - covered; }
+};
+
 // One counted face of a font file.
 struct face_result {
   std::string file;  // As given on the command line.
@@ -37,7 +51,8 @@ struct face_result {
   // row as `counts` counts the face's.
   empty_chars empty;
   coverage empty_counts;
-  std::size_t chars_empty = 0;  // Those of them in the own row.
+  std::size_t chars_empty = 0;                  // Those of them in the own row.
+  std::vector<requirement_check> requirements;  // Of --require, in its order.
 };
 
 // Adds to `result`, whose counts are made, the checks a font's maker makes
@@ -67,8 +82,9 @@ std::string text_report(const face_result& face);
 //  "empty_checked": true, "code_pages": {"os2": true, "936": {"declared": ..,
 //  "covered": ..}, "950": {..}, "932": {"declared": ..}, "949": {..}}}, with a
 // member "chars": {"name": .., "count": N, "size": M, "empty": ..} after
-// "blocks" when the face has its own row. "empty" is null, and "empty_not_checked" says why,
-// when the glyphs were not checked.
+// "blocks" when the face has its own row, and last, with --require,
+// "requirements": [{"key": .., "want": "100%", "met": true}, ...]. "empty" is null, and
+// "empty_not_checked" says why, when the glyphs were not checked.
 std::string json_report(const face_result& face);
 
 // The CSV header (file, index, name, the keys of every set and block, then
@@ -83,6 +99,9 @@ std::string csv_row(const face_result& face);
 // The codes of `empty` that are in `own`, both ascending.
 std::vector<char_code> empty_among(const std::vector<char_code>& empty,
                                    const std::vector<char_code>& own);
+
+// The entries of each row that the face maps: what its percentage is of.
+catalogue_entries covered_entries(const coverage& counts);
 
 // "████████░░  83.4%": `count` of `size` as a bar of `width` cells and a
 // percentage with one decimal, both rounded down, so that only a count that

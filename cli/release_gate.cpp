@@ -1,0 +1,126 @@
+#include "cli/release_gate.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "cli/forms/html_report.h"
+#include "cli/terminal_text.h"
+#include "core/global_var.h"
+#include "core/utf8.h"
+
+namespace korvasto::cli {
+namespace {
+
+// The row `key` of `face` as the text report shows it, and its percentage.
+requirement_check row_of(const face_result& face, const std::string& key) {
+  requirement_check row{key, "", false, 0, 0, 0, 0, {}};
+  if (key == own_chars_key) {
+    // Every character of the own row can count.
+    row.count = row.covered = face.chars ? face.chars->count : 0;
+    row.size = row.entries = face.chars ? face.chars->size : 0;
+    return row;
+  }
+  const auto covered = covered_entries(face.counts);
+  if (const auto s = row_position(set_rows, key); s < set_rows.size()) {
+    row.count = face.counts.cjk_char_count[s].second;
+    row.size = set_rows[s].size;
+    row.covered = covered.sets[s].second;
+    row.entries = face.entries.sets[s].second;
+  } else if (const auto b = row_position(block_rows, key); b < block_rows.size()) {
+    row.count = face.counts.unicode_char_count[b].second;
+    row.size = block_rows[b].size;
+    row.covered = covered.blocks[b].second;
+    row.entries = face.entries.blocks[b].second;
+  }
+  return row;
+}
+
+// The characters a row lost, the first hundred: a line on standard error, and
+// the diff's text lists them all.
+std::string characters(const std::vector<char_code>& codes, bool code_points) {
+  constexpr std::size_t shown = 100;
+  std::string out;
+  for (std::size_t i = 0; i < codes.size() && i < shown; ++i) {
+    if (code_points && i > 0) out += ' ';
+    out += code_points ? code_point_text(codes[i]) : utf8_encode(codes[i]);
+  }
+  if (codes.size() > shown) out += " and " + std::to_string(codes.size() - shown) + " more";
+  return out;
+}
+
+}  // namespace
+
+void check_requirements(face_result& face, const std::vector<requirement>& wanted) {
+  face.requirements.clear();
+  for (const auto& want : wanted) {
+    auto row = row_of(face, want.key);
+    row.want = want.want;
+    row.met = want.count ? row.covered >= *want.count
+                         : row.covered * 10000 >= std::size_t{want.hundredths} * row.entries;
+    face.requirements.push_back(std::move(row));
+  }
+}
+
+void list_unmet_missing(face_result& face, const std::vector<html_row>& rows,
+                        const std::vector<code_run>& mapped) {
+  std::vector<code_run> sorted;
+  for (auto& check : face.requirements) {
+    if (check.met) continue;
+    const auto row = std::find_if(rows.begin(), rows.end(),
+                                  [&](const html_row& r) { return r.key == check.key; });
+    if (row == rows.end()) continue;
+    if (sorted.empty()) {
+      sorted = mapped;
+      std::sort(sorted.begin(), sorted.end(),
+                [](code_run a, code_run b) { return a.first < b.first; });
+    }
+    // Both ascending: a walk through the entries, the mapped runs beside.
+    auto at = sorted.begin();
+    std::uint64_t reach = 0;  // One past the furthest mapped code passed.
+    for (const auto& run : row->entries) {
+      for (auto code = run.first;; ++code) {
+        while (at != sorted.end() && at->first <= code) {
+          reach = std::max<std::uint64_t>(reach, std::uint64_t{at->last} + 1);
+          ++at;
+        }
+        // A mapped run reaching `code` starts at or before it.
+        const bool has = code < reach;
+        if (!has && check.first_missing.size() < listed_missing)
+          check.first_missing.push_back(code);
+        if (code == run.last || check.first_missing.size() == listed_missing) break;
+      }
+      if (check.first_missing.size() == listed_missing) break;
+    }
+  }
+}
+
+std::string unmet_lines(const face_result& face) {
+  std::string out;
+  for (const auto& check : face.requirements) {
+    if (check.met) continue;
+    out += terminal_text(face.file + ", face " + std::to_string(face.index) + ": " + check.key +
+                         " " + std::to_string(check.count) + " / " + std::to_string(check.size) +
+                         ", below " + check.want + ": " + std::to_string(check.missing()) +
+                         " missing") +
+           "\n";
+  }
+  return out;
+}
+
+std::string lost_lines(const face_diff& diff, const std::vector<std::string>& kept,
+                       bool code_points) {
+  const bool all = std::find(kept.begin(), kept.end(), "all") != kept.end();
+  std::string out;
+  for (const auto& row : diff.rows) {
+    if (row.lost.empty()) continue;
+    if (!all && std::find(kept.begin(), kept.end(), row.key) == kept.end()) continue;
+    out +=
+        terminal_text(diff.old_file + " → " + diff.new_file + ", face " +
+                      std::to_string(diff.new_index) + ": " + std::string(row.key) + " lost " +
+                      std::to_string(row.lost.size()) + ": " + characters(row.lost, code_points)) +
+        "\n";
+  }
+  return out;
+}
+
+}  // namespace korvasto::cli
