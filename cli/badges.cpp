@@ -7,11 +7,11 @@
 #include <string>
 #include <system_error>
 
-#include "cli/forms/json_text.h"
 #include "cli/output.h"
 #include "cli/report_target.h"
 #include "core/file_error.h"
 #include "core/utf8.h"
+#include "forms/json_text.h"
 
 namespace korvasto::cli {
 namespace {
@@ -107,7 +107,7 @@ std::string badge_json(const requirement_check& row) {
     return row.covered * 100 >= percent * row.entries;
   };
   const char* color = share(100) ? "green" : share(90) ? "yellow" : share(50) ? "orange" : "red";
-  return std::string(badge_start) + json_string(row.key) + ", \"message\": \"" +
+  return std::string(badge_start) + forms::json_string(row.key) + ", \"message\": \"" +
          std::to_string(row.count) + "/" + std::to_string(row.size) + "\", \"color\": \"" + color +
          "\"}\n";
 }
@@ -139,7 +139,7 @@ badge_folder::badge_folder(std::filesystem::path dir, const std::vector<std::str
   }
 }
 
-void badge_folder::write(const face_result& face, std::size_t file) const {
+void badge_folder::write(const counted_face& face, std::size_t file) const {
   for (const auto& row : face.requirements) {
     const auto path = dir_ / path_from_text(parts_[file] + "-" + std::to_string(face.index) + "-" +
                                             row.key + ".json");

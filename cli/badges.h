@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/forms/report.h"
+#include "core/counted_face.h"
 
 namespace korvasto::cli {
 
@@ -39,7 +39,7 @@ class badge_folder {
   // file already there is replaced as a report is (see replace_report); a
   // file of that name that is no badge is left as it is, and the run ends.
   // Throws output_failure.
-  void write(const face_result& face, std::size_t file) const;
+  void write(const counted_face& face, std::size_t file) const;
 
  private:
   std::filesystem::path dir_;

@@ -3,14 +3,14 @@
 #include <cstdio>
 #include <optional>
 
-#include "cli/forms/json_text.h"
-#include "cli/forms/report.h"
 #include "cli/other_fonts.h"
-#include "cli/terminal_text.h"
 #include "core/file_error.h"
 #include "core/get_char.h"
 #include "core/global_var.h"
 #include "core/utf8.h"
+#include "forms/json_text.h"
+#include "forms/report.h"
+#include "forms/terminal_text.h"
 
 namespace korvasto::cli {
 namespace {
@@ -171,7 +171,7 @@ void add_runs(std::string& out, const std::vector<code_run>& runs, bool code_poi
         if (last > first) out += ".." + code_point_text(last);
         out += "  ";
         for (auto code = first;; ++code) {
-          out += terminal_text(utf8_encode(code));
+          out += forms::terminal_text(utf8_encode(code));
           if (code == last) break;
         }
         out += "\n";
@@ -190,13 +190,13 @@ std::size_t code_total(const std::vector<code_run>& runs) {
 
 std::string face_heading(const std::string& sign, const std::string& file, long index,
                          const std::string& name) {
-  return sign + " " + terminal_text(file) + ", face " + std::to_string(index) +
-         (name.empty() ? "" : ": " + terminal_text(name)) + "\n";
+  return sign + " " + forms::terminal_text(file) + ", face " + std::to_string(index) +
+         (name.empty() ? "" : ": " + forms::terminal_text(name)) + "\n";
 }
 
 std::string json_face(const std::string& file, long index, const std::string& name) {
-  return "{\"file\": " + json_string(file) + ", \"index\": " + std::to_string(index) +
-         ", \"name\": " + json_string(name) + "}";
+  return "{\"file\": " + forms::json_string(file) + ", \"index\": " + std::to_string(index) +
+         ", \"name\": " + forms::json_string(name) + "}";
 }
 
 std::string json_runs(const std::vector<code_run>& runs) {
@@ -267,7 +267,7 @@ std::string diff_json(const face_diff& diff) {
                     ", \"rows\": [";
   for (std::size_t i = 0; i < diff.rows.size(); ++i) {
     const auto& row = diff.rows[i];
-    out += (i ? ", " : "") + std::string("{\"key\": ") + json_string(row.key) +
+    out += (i ? ", " : "") + std::string("{\"key\": ") + forms::json_string(row.key) +
            ", \"old\": " + std::to_string(row.old_count) +
            ", \"new\": " + std::to_string(row.new_count) +
            ", \"added\": " + std::to_string(row.added) +

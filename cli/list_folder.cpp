@@ -12,9 +12,9 @@
 #include <windows.h>
 #endif
 
-#include "cli/terminal_text.h"
 #include "core/file_error.h"
 #include "core/global_var.h"
+#include "forms/terminal_text.h"
 
 // The install's lists folder relative to the program's folder; the build
 // derives it from the install directories.
@@ -113,7 +113,7 @@ std::string list_folder_line(const list_folder& folder) {
       where = "this run finds none: " + first_list() + " is " + not_found_text(folder);
       break;
   }
-  return "Lists:\n  " + terminal_text(where) + "\n";
+  return "Lists:\n  " + forms::terminal_text(where) + "\n";
 }
 
 character_lists load_lists(const list_folder& folder) {

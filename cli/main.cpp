@@ -21,9 +21,6 @@
 #include "cli/badges.h"
 #include "cli/font_diff.h"
 #include "cli/font_sources.h"
-#include "cli/forms/html_report.h"
-#include "cli/forms/markdown.h"
-#include "cli/forms/report.h"
 #include "cli/list_folder.h"
 #include "cli/options.h"
 #include "cli/ordered_jobs.h"
@@ -32,12 +29,15 @@
 #include "cli/rank.h"
 #include "cli/release_gate.h"
 #include "cli/report_target.h"
-#include "cli/terminal_text.h"
 #include "core/empty_glyphs.h"
 #include "core/file_error.h"
 #include "core/get_char.h"
 #include "core/missing_char.h"
 #include "core/utf8.h"
+#include "forms/html_report.h"
+#include "forms/markdown.h"
+#include "forms/report.h"
+#include "forms/terminal_text.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ constexpr const char* version_text = "korvasto-cli " KORVASTO_VERSION "\n";
 // One line "korvasto-cli: <message>" on stderr. The message may hold a file
 // name or an argument, so it is made safe for the terminal first.
 void print_error(const std::string& message) {
-  cli::write_err("korvasto-cli: " + cli::terminal_text(message) + "\n");
+  cli::write_err("korvasto-cli: " + forms::terminal_text(message) + "\n");
 }
 
 // A usage error's line, then where the whole usage is.
@@ -87,10 +87,10 @@ struct missing_text {
   std::string lines;
 };
 
-// A counted face: its counts, and its report in the run's form (text, JSON
+// A counted face and its report in the run's form (text, JSON
 // or CSV), made where it was counted so that the writer only writes it.
-struct counted_face {
-  cli::face_result result;
+struct reported_face {
+  counted_face result;
   std::string report;
 };
 
@@ -108,7 +108,7 @@ struct face_failure {
 struct face_outcome {
   std::size_t font = 0;
   long face = 0;
-  std::variant<counted_face, cli::html_face, missing_text, face_failure> value;
+  std::variant<reported_face, forms::html_face, missing_text, face_failure> value;
 };
 
 // Lists the faces of the run's fonts, file after file, as the jobs need
@@ -153,11 +153,9 @@ class face_list {
     } catch (const file_error&) {
       // No font: face 0 tells why.
     }
-    // A face of a small collection takes some 10 µs, less than handing it
-    // to a thread and its outcome back: a job of one face each made the
-    // default --jobs (15) take 19.6 s over a collection of 1,000,000 such
-    // faces, 21 s of it the system's, where --jobs 1 took 9.4 s. Runs of
-    // faces, a few for each thread at least, keep every thread busy.
+    // A face of a small collection costs less than handing it to a thread
+    // and back (docs/performance.md): runs of faces, a few for each thread
+    // at least, keep every thread busy.
     run_ = std::clamp<long>(faces_ / (4 * static_cast<long>(jobs_)), 1, 64);
     job.faces = std::min(run_, faces_);
     face_ = job.faces;
@@ -188,7 +186,7 @@ class face_counter {
  public:
   face_counter(const std::vector<cli::font_source>& fonts, const cli::options& opts,
                const character_lists& lists, const catalogue_entries& entries,
-               const cli::own_text& own, const std::vector<cli::html_row>& rows)
+               const cli::own_text& own, const std::vector<forms::html_row>& rows)
       : fonts_(fonts), opts_(opts), lists_(lists), entries_(entries), own_(own), rows_(rows) {}
 
   // The outcomes of the job's faces, in order.
@@ -226,38 +224,38 @@ class face_counter {
         out.value = missing_of(face, job);
         return out;
       }
-      std::optional<cli::own_row> chars;
+      std::optional<own_row> chars;
       // The report takes the face's codes from the count's reading of them.
       std::vector<code_run> runs;
       // The Markdown summary lists what an unmet required row misses.
       const bool keep_runs = !opts_.html.empty() || (opts_.form == cli::output_form::markdown &&
                                                      !opts_.requirements.empty());
       auto counts = cli::count_face(face, lists_, own_, chars, keep_runs ? &runs : nullptr);
-      cli::face_result result{path_text(path),
-                              face_index,
-                              face.face_count(),
-                              face.face_name(),
-                              std::move(counts),
-                              entries_,
-                              std::move(chars),
-                              {},
-                              {},
-                              {},
-                              0,
-                              {}};
-      cli::add_release_checks(result, face, lists_, own_.get(), opts_.check_cff);
+      counted_face result{path_text(path),
+                          face_index,
+                          face.face_count(),
+                          face.face_name(),
+                          std::move(counts),
+                          entries_,
+                          std::move(chars),
+                          {},
+                          {},
+                          {},
+                          0,
+                          {}};
+      add_release_checks(result, face, lists_, own_.get(), opts_.check_cff);
       cli::check_requirements(result, opts_.requirements);
       if (opts_.form == cli::output_form::markdown) cli::list_unmet_missing(result, rows_, runs);
       if (opts_.html.empty()) {
         // With --rank and in Markdown the faces are written at the end, from
         // their results.
         auto report = opts_.rank || opts_.form == cli::output_form::markdown ? std::string()
-                      : opts_.form == cli::output_form::text ? cli::text_report(result)
-                      : opts_.form == cli::output_form::json ? cli::json_report(result)
-                                                             : cli::csv_row(result);
-        out.value = counted_face{std::move(result), std::move(report)};
+                      : opts_.form == cli::output_form::text ? forms::text_report(result)
+                      : opts_.form == cli::output_form::json ? forms::json_report(result)
+                                                             : forms::csv_row(result);
+        out.value = reported_face{std::move(result), std::move(report)};
       } else {
-        out.value = cli::html_face_of(std::move(result), std::move(runs));
+        out.value = forms::html_face_of(std::move(result), std::move(runs));
       }
     } catch (const file_error& e) {
       out.value = face_failure{e.what()};
@@ -272,11 +270,11 @@ class face_counter {
                              std::to_string(face.face_count()) + "; pick one with --index");
     }
     std::string lines;
-    const bool own = *opts_.missing == cli::own_chars_key;
+    const bool own = *opts_.missing == own_chars_key;
     std::vector<char_code> listed;
     if (opts_.empty) {
       const auto empty = find_empty_chars(face, true);
-      listed = own ? cli::empty_among(empty.codes, own_.get()->codes)
+      listed = own ? empty_among(empty.codes, own_.get()->codes)
                    : empty_in_row(empty, *opts_.missing, lists_);
     } else {
       listed =
@@ -294,7 +292,7 @@ class face_counter {
   const catalogue_entries& entries_;
   const cli::own_text& own_;  // The row of --chars or --has, if any.
   // With --markdown and --require, every row's entries.
-  const std::vector<cli::html_row>& rows_;
+  const std::vector<forms::html_row>& rows_;
 };
 
 // Writes the faces' outcomes in the order they are given: the reports on
@@ -332,7 +330,8 @@ class face_writer {
     if (opts_.form == cli::output_form::markdown) write_markdown();
     cli::flush_out();
     if (!opts_.html.empty() && !page_.empty() && !stopped_) {
-      cli::write_html_report(opts_.html, cli::html_rows(lists_, own_.get()), page_);
+      cli::replace_report(opts_.html,
+                          forms::html_report(forms::html_rows(lists_, own_.get()), page_));
     }
   }
 
@@ -351,7 +350,7 @@ class face_writer {
     if (out.font != shown_font_) {
       shown_font_ = out.font;
       progress_.show(out.font + 1, fonts_.size(),
-                     cli::terminal_text(path_text(fonts_[out.font].path)));
+                     forms::terminal_text(path_text(fonts_[out.font].path)));
     }
     if (auto* failure = std::get_if<face_failure>(&out.value)) {
       progress_.clear();
@@ -362,13 +361,13 @@ class face_writer {
       stopped_ = !opts_.keep_going;
       return !stopped_;
     }
-    if (auto* face = std::get_if<cli::html_face>(&out.value)) {
+    if (auto* face = std::get_if<forms::html_face>(&out.value)) {
       gate(face->result, out.font);
       page_.push_back(std::move(*face));
       return true;
     }
-    if (auto* face = std::get_if<counted_face>(&out.value)) gate(face->result, out.font);
-    if (auto* face = std::get_if<counted_face>(&out.value);
+    if (auto* face = std::get_if<reported_face>(&out.value)) gate(face->result, out.font);
+    if (auto* face = std::get_if<reported_face>(&out.value);
         face && opts_.form == cli::output_form::markdown) {
       summary_.push_back(std::move(face->result));
       return true;
@@ -376,10 +375,10 @@ class face_writer {
     if (auto* missing = std::get_if<missing_text>(&out.value)) {
       cli::write_out(missing->lines);
     } else if (opts_.rank) {
-      ranked_.push_back(std::move(std::get<counted_face>(out.value)));
+      ranked_.push_back(std::move(std::get<reported_face>(out.value)));
       return true;
     } else {
-      const auto& face = std::get<counted_face>(out.value);
+      const auto& face = std::get<reported_face>(out.value);
       // A blank line between the faces' text reports.
       const bool apart = written_ && opts_.form == cli::output_form::text;
       cli::write_out(apart ? "\n" + face.report : face.report);
@@ -390,7 +389,7 @@ class face_writer {
 
   // The release gate's part of a counted face: its unmet requirements and
   // its badges.
-  void gate(const cli::face_result& face, std::size_t font) {
+  void gate(const counted_face& face, std::size_t font) {
     unmet_ += cli::unmet_lines(face);
     if (badges_) badges_->write(face, font);
     if (opts_.form == cli::output_form::markdown && !opts_.html.empty()) summary_.push_back(face);
@@ -398,7 +397,7 @@ class face_writer {
 
   void write_markdown() {
     if (opts_.rank) cli::rank_faces(summary_, *opts_.rank);
-    cli::write_out(cli::markdown_report(summary_, failures_));
+    cli::write_out(forms::markdown_report(summary_, failures_));
   }
 
   void write_ranked() {
@@ -407,14 +406,14 @@ class face_writer {
       cli::rank_faces(page_, key);
       return;
     }
-    std::vector<cli::face_result> faces;
+    std::vector<counted_face> faces;
     for (auto& face : ranked_) faces.push_back(std::move(face.result));
     cli::rank_faces(faces, key);
     std::string out;
     for (const auto& face : faces) {
       out += opts_.form == cli::output_form::text   ? cli::rank_line(face, key)
-             : opts_.form == cli::output_form::json ? cli::json_report(face)
-                                                    : cli::csv_row(face);
+             : opts_.form == cli::output_form::json ? forms::json_report(face)
+                                                    : forms::csv_row(face);
     }
     cli::write_out(out);
   }
@@ -428,11 +427,11 @@ class face_writer {
   bool written_ = false;
   bool failed_ = false;
   bool stopped_ = false;
-  std::vector<cli::html_face> page_;
-  std::vector<counted_face> ranked_;  // With --rank, written at the end.
+  std::vector<forms::html_face> page_;
+  std::vector<reported_face> ranked_;  // With --rank, written at the end.
   const std::optional<cli::badge_folder>& badges_;
-  std::string unmet_;                      // Lines for standard error.
-  std::vector<cli::face_result> summary_;  // With --markdown.
+  std::string unmet_;                  // Lines for standard error.
+  std::vector<counted_face> summary_;  // With --markdown.
   std::vector<std::string> failures_;
 };
 
@@ -482,14 +481,14 @@ int run(const cli::options& opts) {
     throw cli::usage_error(cli::listing_option(opts) + " works on one face, and " +
                            std::to_string(fonts.size()) + " fonts are given; name one file");
   }
-  if (opts.form == cli::output_form::csv) cli::write_out(cli::csv_header(own.given()));
+  if (opts.form == cli::output_form::csv) cli::write_out(forms::csv_header(own.given()));
   cli::progress_line progress(fonts.size() > 1);
   const unsigned jobs =
       threads_that_fit(opts.jobs.value_or(std::max(1u, std::thread::hardware_concurrency())));
   face_list faces(fonts, opts, jobs);
   const auto rows = opts.form == cli::output_form::markdown && !opts.requirements.empty()
-                        ? cli::html_rows(lists, own.get())
-                        : std::vector<cli::html_row>();
+                        ? forms::html_rows(lists, own.get())
+                        : std::vector<forms::html_row>();
   const face_counter count(fonts, opts, lists, entries, own, rows);
   std::vector<face_reader> readers(jobs);
   std::optional<cli::badge_folder> badges;

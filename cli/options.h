@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/own_chars.h"
+
 namespace korvasto::cli {
 
 enum class output_form { text, json, csv, markdown };
@@ -82,9 +84,6 @@ std::string help_text();
 
 // The set and block keys, comma-separated, in catalogue order.
 std::string coverage_keys();
-
-// The key of the own characters' row, after every row of the catalogue.
-inline constexpr std::string_view own_chars_key = "chars";
 
 // The set or block key (or "chars") that `text` names, letter case aside, or
 // nothing.

@@ -51,14 +51,6 @@ coverage count_face(const code_source& face, const character_lists& lists, const
   return counts;
 }
 
-std::vector<html_row> html_rows(const character_lists& lists, const own_chars* own) {
-  auto rows = html_rows(lists);
-  if (!own) return rows;
-  rows.push_back({std::string(own_chars_key), own->name, own->name, "Your characters", "自选字符",
-                  own->codes.size(), runs_of(own->codes)});
-  return rows;
-}
-
 std::vector<char_code> own_missing_of(const code_source& face, const own_chars& own) {
   own_marks marks(own);
   face([&](code_run run) { marks.add(run); });

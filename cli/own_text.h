@@ -7,11 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "cli/forms/html_report.h"
-#include "cli/forms/report.h"
 #include "cli/options.h"
 #include "core/char_code.h"
 #include "core/count_char.h"
+#include "core/counted_face.h"
 #include "core/own_chars.h"
 
 namespace korvasto::cli {
@@ -20,10 +19,8 @@ namespace korvasto::cli {
 // both read at once, on the run's own thread. The file is read before the
 // faces are counted, and a failure to count it waits to end the run until
 // the row is wanted, as it would on a thread of its own: such a thread
-// made a run on one face slower, not faster (a 1 MB Chinese text on LXGW
-// WenKai: 1.48 times a plain run on its thread, 1.39 read first; medians of
-// 100 paired whole runs), since a thread started here begins a millisecond
-// late, about what the text costs to read.
+// starts about as late as the text takes to read, and made a run slower
+// (docs/performance.md).
 class own_text {
  public:
   // Throws usage_error for a text of --has that cannot be counted.
@@ -51,9 +48,6 @@ class own_text_failure : public std::runtime_error {
 // too, for the report to take the codes from.
 coverage count_face(const code_source& face, const character_lists& lists, const own_text& own,
                     std::optional<own_row>& row, std::vector<code_run>* runs = nullptr);
-
-// The report's rows, and with `own` the row of its characters after them.
-std::vector<html_row> html_rows(const character_lists& lists, const own_chars* own);
 
 // The characters of `own` that `face` does not map, ascending.
 std::vector<char_code> own_missing_of(const code_source& face, const own_chars& own);

@@ -4,13 +4,13 @@
 #include <tuple>
 
 #include "cli/options.h"
-#include "cli/terminal_text.h"
 #include "core/global_var.h"
+#include "forms/terminal_text.h"
 
 namespace korvasto::cli {
 namespace {
 
-bool ranks_before(const face_result& a, const face_result& b, std::string_view key) {
+bool ranks_before(const counted_face& a, const counted_face& b, std::string_view key) {
   const auto ca = standing_in(a, key).count, cb = standing_in(b, key).count;
   if (ca != cb) return ca > cb;
   return std::tie(a.name, a.file, a.index) < std::tie(b.name, b.file, b.index);
@@ -18,7 +18,7 @@ bool ranks_before(const face_result& a, const face_result& b, std::string_view k
 
 }  // namespace
 
-row_standing standing_in(const face_result& face, std::string_view key) {
+row_standing standing_in(const counted_face& face, std::string_view key) {
   if (key == own_chars_key) {
     if (!face.chars) return {};
     return {face.chars->count, face.chars->size, face.chars->size,
@@ -46,27 +46,30 @@ row_standing standing_in(const face_result& face, std::string_view key) {
   return {count, size, entries, entries - std::min(covered, entries)};
 }
 
-void rank_faces(std::vector<face_result>& faces, std::string_view key) {
-  std::stable_sort(faces.begin(), faces.end(), [&](const face_result& a, const face_result& b) {
+void rank_faces(std::vector<counted_face>& faces, std::string_view key) {
+  std::stable_sort(faces.begin(), faces.end(), [&](const counted_face& a, const counted_face& b) {
     return ranks_before(a, b, key);
   });
 }
 
-void rank_faces(std::vector<html_face>& faces, std::string_view key) {
-  std::stable_sort(faces.begin(), faces.end(), [&](const html_face& a, const html_face& b) {
-    return ranks_before(a.result, b.result, key);
-  });
+void rank_faces(std::vector<forms::html_face>& faces, std::string_view key) {
+  std::stable_sort(faces.begin(), faces.end(),
+                   [&](const forms::html_face& a, const forms::html_face& b) {
+                     return ranks_before(a.result, b.result, key);
+                   });
 }
 
-std::string rank_line(const face_result& face, std::string_view key) {
+std::string rank_line(const counted_face& face, std::string_view key) {
   const auto standing = standing_in(face, key);
   std::string file = face.file;
   if (face.face_count > 1) file += ", face " + std::to_string(face.index);
-  const auto percent = coverage_bar(standing.entries - standing.missing, standing.entries, 0);
-  return padded_left(std::to_string(standing.count) + "/" + std::to_string(standing.size), 13) +
-         percent + padded_left(std::to_string(standing.missing), 8) + " missing  " +
-         terminal_text(face.name.empty() ? "(no name)" : face.name) + "  (" + terminal_text(file) +
-         ")\n";
+  const auto percent =
+      forms::coverage_bar(standing.entries - standing.missing, standing.entries, 0);
+  return forms::padded_left(std::to_string(standing.count) + "/" + std::to_string(standing.size),
+                            13) +
+         percent + forms::padded_left(std::to_string(standing.missing), 8) + " missing  " +
+         forms::terminal_text(face.name.empty() ? "(no name)" : face.name) + "  (" +
+         forms::terminal_text(file) + ")\n";
 }
 
 }  // namespace korvasto::cli

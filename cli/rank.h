@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/forms/html_report.h"
-#include "cli/forms/report.h"
+#include "forms/html_report.h"
+#include "forms/report.h"
 
 namespace korvasto::cli {
 
@@ -18,14 +18,14 @@ struct row_standing {
   std::size_t entries = 0;  // Its entries that can count.
   std::size_t missing = 0;  // Of those, the ones the face does not map.
 };
-row_standing standing_in(const face_result& face, std::string_view key);
+row_standing standing_in(const counted_face& face, std::string_view key);
 
 // Sorts by the count of `key`, most first, then by the face's name, its
 // file and its number in the file.
-void rank_faces(std::vector<face_result>& faces, std::string_view key);
-void rank_faces(std::vector<html_face>& faces, std::string_view key);
+void rank_faces(std::vector<counted_face>& faces, std::string_view key);
+void rank_faces(std::vector<forms::html_face>& faces, std::string_view key);
 
 // "  8105/8105  100.0%       0 missing  Noto Sans CJK SC Regular  (file, face 2)"
-std::string rank_line(const face_result& face, std::string_view key);
+std::string rank_line(const counted_face& face, std::string_view key);
 
 }  // namespace korvasto::cli

@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "cli/forms/html_report.h"
-#include "cli/terminal_text.h"
 #include "core/global_var.h"
 #include "core/utf8.h"
+#include "forms/report.h"
+#include "forms/terminal_text.h"
 
 namespace korvasto::cli {
 namespace {
 
 // The row `key` of `face` as the text report shows it, and its percentage.
-requirement_check row_of(const face_result& face, const std::string& key) {
+requirement_check row_of(const counted_face& face, const std::string& key) {
   requirement_check row{key, "", false, 0, 0, 0, 0, {}};
   if (key == own_chars_key) {
     // Every character of the own row can count.
@@ -20,7 +20,7 @@ requirement_check row_of(const face_result& face, const std::string& key) {
     row.size = row.entries = face.chars ? face.chars->size : 0;
     return row;
   }
-  const auto covered = covered_entries(face.counts);
+  const auto covered = forms::covered_entries(face.counts);
   if (const auto s = row_position(set_rows, key); s < set_rows.size()) {
     row.count = face.counts.cjk_char_count[s].second;
     row.size = set_rows[s].size;
@@ -50,7 +50,7 @@ std::string characters(const std::vector<char_code>& codes, bool code_points) {
 
 }  // namespace
 
-void check_requirements(face_result& face, const std::vector<requirement>& wanted) {
+void check_requirements(counted_face& face, const std::vector<requirement>& wanted) {
   face.requirements.clear();
   for (const auto& want : wanted) {
     auto row = row_of(face, want.key);
@@ -61,13 +61,13 @@ void check_requirements(face_result& face, const std::vector<requirement>& wante
   }
 }
 
-void list_unmet_missing(face_result& face, const std::vector<html_row>& rows,
+void list_unmet_missing(counted_face& face, const std::vector<forms::html_row>& rows,
                         const std::vector<code_run>& mapped) {
   std::vector<code_run> sorted;
   for (auto& check : face.requirements) {
     if (check.met) continue;
     const auto row = std::find_if(rows.begin(), rows.end(),
-                                  [&](const html_row& r) { return r.key == check.key; });
+                                  [&](const forms::html_row& r) { return r.key == check.key; });
     if (row == rows.end()) continue;
     if (sorted.empty()) {
       sorted = mapped;
@@ -94,14 +94,14 @@ void list_unmet_missing(face_result& face, const std::vector<html_row>& rows,
   }
 }
 
-std::string unmet_lines(const face_result& face) {
+std::string unmet_lines(const counted_face& face) {
   std::string out;
   for (const auto& check : face.requirements) {
     if (check.met) continue;
-    out += terminal_text(face.file + ", face " + std::to_string(face.index) + ": " + check.key +
-                         " " + std::to_string(check.count) + " / " + std::to_string(check.size) +
-                         ", below " + check.want + ": " + std::to_string(check.missing()) +
-                         " missing") +
+    out += forms::terminal_text(face.file + ", face " + std::to_string(face.index) + ": " +
+                                check.key + " " + std::to_string(check.count) + " / " +
+                                std::to_string(check.size) + ", below " + check.want + ": " +
+                                std::to_string(check.missing()) + " missing") +
            "\n";
   }
   return out;
@@ -114,11 +114,11 @@ std::string lost_lines(const face_diff& diff, const std::vector<std::string>& ke
   for (const auto& row : diff.rows) {
     if (row.lost.empty()) continue;
     if (!all && std::find(kept.begin(), kept.end(), row.key) == kept.end()) continue;
-    out +=
-        terminal_text(diff.old_file + " → " + diff.new_file + ", face " +
-                      std::to_string(diff.new_index) + ": " + std::string(row.key) + " lost " +
-                      std::to_string(row.lost.size()) + ": " + characters(row.lost, code_points)) +
-        "\n";
+    out += forms::terminal_text(diff.old_file + " → " + diff.new_file + ", face " +
+                                std::to_string(diff.new_index) + ": " + std::string(row.key) +
+                                " lost " + std::to_string(row.lost.size()) + ": " +
+                                characters(row.lost, code_points)) +
+           "\n";
   }
   return out;
 }

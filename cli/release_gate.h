@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "cli/font_diff.h"
-#include "cli/forms/html_report.h"
-#include "cli/forms/report.h"
 #include "cli/options.h"
 #include "core/char_code.h"
+#include "core/counted_face.h"
+#include "forms/html_report.h"
 
 namespace korvasto::cli {
 
@@ -21,17 +21,17 @@ inline constexpr std::size_t listed_missing = 500;
 // Fills `face.requirements` from its counts: for each of `wanted`, the row's
 // figures and whether the face has at least the count or the share of the
 // row's entries that can count (those the percentages are of) it asks.
-void check_requirements(face_result& face, const std::vector<requirement>& wanted);
+void check_requirements(counted_face& face, const std::vector<requirement>& wanted);
 
 // For each unmet requirement of `face`, the first `listed_missing` of the
 // entries of its row (from `rows`: the report's rows, the own row's last)
 // that `mapped` (the face's codes, in any order) lacks.
-void list_unmet_missing(face_result& face, const std::vector<html_row>& rows,
+void list_unmet_missing(counted_face& face, const std::vector<forms::html_row>& rows,
                         const std::vector<code_run>& mapped);
 
 // "<file>, face N: KEY 27496 / 27766, below 100%: 270 missing", one line for
 // each unmet requirement of `face`, ending in a newline.
-std::string unmet_lines(const face_result& face);
+std::string unmet_lines(const counted_face& face);
 
 // One line for each face and row of `kept` ("all": every row) that lost
 // characters between the two fonts of `diff`: "<old> → <new>, face N: KEY

@@ -6,9 +6,9 @@
 #include <system_error>
 #include <utility>
 
-#include "cli/forms/json_text.h"
 #include "cli/output.h"
 #include "core/file_error.h"
+#include "forms/json_text.h"
 
 #ifndef _WIN32
 #include <fcntl.h>
@@ -54,7 +54,7 @@ void write_in_place(const fs::path& file, const fs::path& report, std::string_vi
 }
 
 fs::path temporary_name(const fs::path& file, std::random_device& random) {
-  const auto name = "." + path_text(file.filename()) + "." + base36(random()) + ".tmp";
+  const auto name = "." + path_text(file.filename()) + "." + forms::base36(random()) + ".tmp";
   return file.parent_path() / path_from_text(name);
 }
 

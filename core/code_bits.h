@@ -89,10 +89,8 @@ class code_bits {
   std::size_t count(char_code first, char_code last) const {
     std::size_t total = 0;
     // Chunks never made, and words never written, are passed over: a font
-    // of a few codes costs a few words, not the blocks' 3,000 (a collection
-    // of 100,000 such members counted in 3.1 s with every word looked at,
-    // 1.2 s with the chunks passed over, and 0.74 times as long again with
-    // the words too).
+    // of a few codes costs a few words, not the blocks' 3,000
+    // (docs/performance.md).
     const std::size_t first_word = first >> 6, last_word = last >> 6;
     for (auto c = first_word / chunk_words; c <= last_word / chunk_words; ++c) {
       const auto& bits = chunks_[c];
@@ -134,8 +132,7 @@ class code_bits {
       const auto& mine = *chunks_[c];
       const auto& theirs = *other.chunks_[c];
       // Only the words written in both: where a font maps little of a set,
-      // a few of the chunk's 128 (a collection of 100,000 members of three
-      // codes each: 1.49 s with every word looked at, 1.22 s so).
+      // a few of the chunk's 128 (docs/performance.md).
       for (std::size_t half = 0; half < 2; ++half) {
         for (auto used = mine[chunk_words + half] & theirs[chunk_words + half]; used != 0;
              used &= used - 1) {
@@ -199,9 +196,7 @@ class code_bits {
 
   std::array<std::unique_ptr<chunk>, chunk_total> chunks_;
   // Which chunks are made, so that two sets compare only where both hold
-  // codes: a collection of 100,000 members of three codes each takes 0.69
-  // times as long so, with the block rows of its ranges found once in
-  // count_char (medians of 5 paired runs).
+  // codes (docs/performance.md).
   std::uint32_t made_ = 0;
   static_assert(chunk_total <= 32);
 };

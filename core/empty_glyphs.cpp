@@ -11,7 +11,7 @@
 #include "core/missing_char.h"
 #include "core/sfnt/big_endian.h"
 #include "core/sfnt/cff_charstring.h"
-#include "core/sfnt/cmap_glyphs.h"
+#include "core/sfnt/cmap.h"
 #include "core/sfnt/cmap_records.h"
 
 namespace korvasto {
@@ -174,19 +174,19 @@ empty_chars find_empty_chars(const font_char_list& font, bool read_charstrings) 
   if (!chosen) return {};
   code_bits found;
   // As the counter: the codes handed on for empty glyphs are bounded too.
-  std::uint64_t lookups = font.lookup_budget();
+  decode_limits limits{glyph_count, font.lookup_budget(), code_bits::end - 1};
   bool spent = false;
   const auto add = [&](char_code code) {
-    if (lookups == 0) {
+    if (limits.lookups_left == 0) {
       spent = true;
       return;
     }
-    --lookups;
+    --limits.lookups_left;
     found.add(code);
   };
   const wanted_glyphs wanted(glyphs.empty);
   const bool complete =
-      map_glyphs(cmap, records[*chosen].offset, glyph_count, wanted, lookups, [&](glyph_run run) {
+      map_glyphs(cmap, records[*chosen].offset, limits, wanted, [&](glyph_run run) {
         if (run.same) {
           for (auto code = run.first;; ++code) {
             add(code);

@@ -35,7 +35,7 @@ bool is_ignorable(char_code code);
 // no contours); with CFF or CFF2, its charstring draws no line or curve; and
 // in either, the font has no outline for the glyph at all. The glyph of a
 // character is the one the Unicode subtable of the fullest format maps it to
-// (glyph_subtable in core/sfnt/cmap_glyphs.h). White-space and default
+// (glyph_subtable in core/sfnt/cmap.h). White-space and default
 // ignorable characters are never empty. Not checked, and said why, for a font without outlines
 // (bitmaps only) or with colour glyphs, whose outlines may be blank by
 // design. Throws file_error as reading the font's tables does.

@@ -13,8 +13,8 @@
 #include "core/code_bits.h"
 #include "core/file_error.h"
 #include "core/sfnt/big_endian.h"
+#include "core/sfnt/cmap.h"
 #include "core/sfnt/cmap_records.h"
-#include "core/sfnt/cmap_subtable.h"
 #include "core/sfnt/name_table.h"
 #include "core/sfnt/sfnt_file.h"
 
@@ -63,6 +63,19 @@ struct open_font {
 };
 
 namespace {
+
+// The codes a subtable of a format read before gave, for the next to pass
+// over.
+class codes_given : public known_codes {
+ public:
+  explicit codes_given(const code_bits& bits) : bits_(bits) {}
+  char_code next_unknown(char_code code, char_code stop) const override {
+    return bits_.next(code, false, stop);
+  }
+
+ private:
+  const code_bits& bits_;
+};
 
 // Without 'maxp' no glyph id can be shown to lie past the font's glyphs, so
 // every 16-bit one counts.
@@ -187,7 +200,7 @@ void font_char_list::operator()(const run_sink& sink) const {
   const table_bytes table(font_->cmap);
   // What was read of a file changed since is no count of the font.
   font_->file().check_unchanged();
-  decode_limits limits{font_->glyph_count, lookup_budget()};
+  decode_limits limits{font_->glyph_count, lookup_budget(), code_bits::end - 1};
   // Distinct subtables of one format are as cheap to make: 65,535 range
   // subtables of 28 bytes each, each over every code. A code that a subtable
   // of the same format gave already is therefore passed over, by whole runs.
@@ -241,7 +254,9 @@ void font_char_list::operator()(const run_sink& sink) const {
     // order; the other formats are gathered and ordered first.
     if (!decode_groups(table, record.offset, limits, hand_on)) {
       runs.clear();
-      if (!decode_subtable(table, record.offset, seen, limits, runs)) {
+      const codes_given known(seen);
+      if (!decode_subtable(table, record.offset, first_of_format ? nullptr : &known, limits,
+                           runs)) {
         throw font_->error(describe_subtable(i + 1, record) +
                            " makes the reader look up more glyph ids than a 'cmap' table of " +
                            std::to_string(table.size()) +

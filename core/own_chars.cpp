@@ -43,10 +43,9 @@ bool cut_by_the_end(std::string_view text) {
   return true;
 }
 
-// Reads `file` to its end through `scanner`, a piece at a time. A piece
-// of 64 KB stays in the cache between the read and the decoding; a 1 MB
-// text read in one piece of its size faults in 248 more pages and made a
-// run on one font with it 1.17 times as long (perf stat, means of 60).
+// Reads `file` to its end through `scanner`, a piece at a time: a piece of
+// 64 KB stays in the cache between the read and the decoding (the figure is
+// in docs/performance.md).
 void read_all(std::FILE* file, const std::filesystem::path& path, own_text_scanner& scanner) {
   std::array<char, 65536> piece;
   std::uint64_t total = 0;
@@ -113,13 +112,10 @@ void own_text_scanner::feed(std::string_view text) {
     carry_.clear();
   }
   // Decoded here: this loop is what a long text costs. A run of ASCII and
-  // a run of three-byte characters (most of a Chinese text) each go round a
-  // loop of their own, so that mostly the change from one to the other is a
-  // branch the processor cannot foresee. With the bit sets, a 1 MB Chinese
-  // text is decoded and its characters listed in 1.02 ms rather than 1.07,
-  // one with longer runs of each kind in 0.87 ms rather than 1.12 (medians
-  // of 300, on a busy machine). The bits and the line count are locals,
-  // since a store may alias any member.
+  // a run of three-byte characters each go round a loop of their own, so
+  // that only the change from one to the other is a branch the processor
+  // cannot foresee (docs/performance.md). The bits and the line count are
+  // locals, since a store may alias any member.
   const auto* at = reinterpret_cast<const unsigned char*>(text.data());
   const auto* const end = at + text.size();
   auto* const bmp = bmp_.data();

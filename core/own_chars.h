@@ -13,6 +13,9 @@
 
 namespace korvasto {
 
+// The key of the own characters' row, after every row of the catalogue.
+inline constexpr std::string_view own_chars_key = "chars";
+
 // The distinct characters of a text that a font must map to set it: neither
 // white space nor control characters, nor byte-order marks.
 struct own_chars {

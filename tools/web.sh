@@ -98,5 +98,5 @@ emcmake cmake -G Ninja -S "$root" -B "$out/core" -DCMAKE_BUILD_TYPE=Release \
 step "page"
 version=$(sed -n 's/^project(korvasto VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
 python3 "$root/web/make_page.py" --core "$out/core/web/core.js" --web "$root/web" \
-  --page "$root/cli/forms/page" --licenses "$deps" --version "$version" --out "$out/korvasto.html"
+  --page "$root/forms/page" --licenses "$deps" --version "$version" --out "$out/korvasto.html"
 echo "$out/korvasto.html ($(stat -c %s "$out/korvasto.html") bytes)"

@@ -10,15 +10,15 @@
 #include <utility>
 #include <vector>
 
-#include "cli/forms/html_report.h"
-#include "cli/forms/json_text.h"
-#include "cli/forms/report.h"
 #include "cli/own_text.h"
 #include "core/count_char.h"
 #include "core/file_error.h"
 #include "core/get_char.h"
 #include "core/missing_char.h"
 #include "core/own_chars.h"
+#include "forms/html_report.h"
+#include "forms/json_text.h"
+#include "forms/report.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ const loaded_lists& lists() {
   return loaded;
 }
 
-std::vector<cli::html_face> counted;
+std::vector<forms::html_face> counted;
 std::string answer;
 // The user's own text, as korvasto-cli's --chars FILE reads it: the row
 // every face counts after the catalogue's.
@@ -52,7 +52,7 @@ std::optional<own_chars> own;
 // Gives `face` its count of the own text, or none without one, from the
 // codes the report keeps of it: a new text counts every face again without
 // reading a font.
-void count_own(cli::html_face& face) {
+void count_own(forms::html_face& face) {
   auto& result = face.result;
   if (result.chars) face.counts.pop_back();
   result.chars.reset();
@@ -60,19 +60,19 @@ void count_own(cli::html_face& face) {
   if (!own) return;
   own_marks marks(*own);
   for (const auto run : face.codes) marks.add(run);
-  result.chars = cli::own_row{own->name, marks.count(), own->codes.size()};
-  result.chars_empty = cli::empty_among(result.empty.codes, own->codes).size();
+  result.chars = own_row{own->name, marks.count(), own->codes.size()};
+  result.chars_empty = empty_among(result.empty.codes, own->codes).size();
   face.counts.push_back(result.chars->count);
 }
 
-std::string face_entry(const cli::html_face& face) {
-  auto json = cli::json_report(face.result);
+std::string face_entry(const forms::html_face& face) {
+  auto json = forms::json_report(face.result);
   json.pop_back();  // The line's end.
   return "{\"face\": " + json + "}";
 }
 
 std::string error_entry(const std::exception& e) {
-  return "{\"error\": " + cli::json_string(e.what()) + "}";
+  return "{\"error\": " + forms::json_string(e.what()) + "}";
 }
 
 // Counts face `index` of the file at `path` into `counted`; its entry of the
@@ -87,20 +87,20 @@ std::string count_face(const std::string& path, long index, const font_char_list
       sink(run);
     });
   };
-  cli::face_result result{path,
-                          index,
-                          face.face_count(),
-                          face.face_name(),
-                          count_char(kept, lists_),
-                          entries,
-                          std::nullopt,
-                          {},
-                          {},
-                          {},
-                          0};
+  counted_face result{path,
+                      index,
+                      face.face_count(),
+                      face.face_name(),
+                      count_char(kept, lists_),
+                      entries,
+                      std::nullopt,
+                      {},
+                      {},
+                      {},
+                      0};
   // As korvasto-cli counts it without --check-cff.
-  cli::add_release_checks(result, face, lists_, nullptr, false);
-  counted.push_back(cli::html_face_of(std::move(result), std::move(runs)));
+  add_release_checks(result, face, lists_, nullptr, false);
+  counted.push_back(forms::html_face_of(std::move(result), std::move(runs)));
   count_own(counted.back());
   return face_entry(counted.back());
 }
@@ -156,7 +156,7 @@ EMSCRIPTEN_KEEPALIVE const char* korvasto_count_file(const char* path) {
 
 // The --html report of every face counted so far. Valid until the next call.
 EMSCRIPTEN_KEEPALIVE const char* korvasto_report_page() {
-  answer = cli::html_report(cli::html_rows(lists().lists, own ? &*own : nullptr), counted);
+  answer = forms::html_report(forms::html_rows(lists().lists, own ? &*own : nullptr), counted);
   return answer.c_str();
 }
 

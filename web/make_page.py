@@ -6,7 +6,7 @@ allows exactly these and the report's own style sheet and script (the report
 is drawn in a frame of the page, which takes the page's policy), and no
 request but for fonts of the page's own origin.
 
-    make_page.py --core core.js --web web/ --page cli/forms/page/ \
+    make_page.py --core core.js --web web/ --page forms/page/ \
                  --licenses DIR --version 0.1.0 --out korvasto.html
 """
 import argparse

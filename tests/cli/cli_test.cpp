@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "cli/forms/json_text.h"
-#include "cli/forms/report.h"
-#include "cli/terminal_text.h"
+#include <algorithm>
+
 #include "core/count_char.h"
 #include "core/file_error.h"
+#include "forms/json_text.h"
+#include "forms/report.h"
+#include "forms/terminal_text.h"
+#include "tests/support/cli_output.h"
 #include "tests/support/cli_runner.h"
 #include "tests/support/font_builder.h"
 #include "tests/support/list_files.h"
@@ -39,49 +42,63 @@ TEST(Cli, PrintsEveryRowInCatalogueOrder) {
   ASSERT_EQ(result.exit_code, 0) << result.err;
   EXPECT_EQ(result.err, "");
   const auto rows = lines_of(result.out);
-  // The heading, the ten sets, five later ones, the twelve blocks, seven
-  // later ones, the note, and the code pages: the font has no 'OS/2', yet
-  // maps all of each list, so it covers 936 and 950 and declares neither.
-  ASSERT_EQ(rows.size(), 43u);
+  // The heading, then a line for every set and every block, the catalogue's
+  // first, each in the catalogue's order.
+  ASSERT_GT(rows.size(), set_row_total + block_row_total);
   EXPECT_EQ(rows[0], "font.ttf: Alpha Regular");
-  EXPECT_EQ(rows[1].rfind("GB/T 2312 ", 0), 0u);
-  // Both of the list's two entries are mapped: nothing of it is missing.
-  EXPECT_NE(rows[1].find(" 2 /  6763  ████████████████████ 100.0%"), std::string::npos) << rows[1];
-  EXPECT_NE(rows[4].find(" 3 / 27581"), std::string::npos) << rows[4];
-  EXPECT_EQ(rows[10].rfind("香港增补字符集 ", 0), 0u);
-  EXPECT_EQ(rows[11].rfind("GB 18030-2022 Level 1 ", 0), 0u);
-  EXPECT_NE(rows[11].find(" 3 / 27570"), std::string::npos) << rows[11];
-  EXPECT_EQ(rows[13].rfind("GB 18030-2022 Level 3 ", 0), 0u);
-  EXPECT_EQ(rows[14].rfind("通用规范汉字表 Level 2 ", 0), 0u);
-  EXPECT_NE(rows[14].find(" 2 /  3000"), std::string::npos) << rows[14];
-  EXPECT_EQ(rows[15].rfind("通用规范汉字表 Level 3 ", 0), 0u);
-  EXPECT_EQ(rows[16].rfind("Kangxi Radicals ", 0), 0u);
-  EXPECT_EQ(rows[27].rfind("CJK Unified Ideographs Extension G ", 0), 0u);
-  EXPECT_EQ(rows[28].rfind("CJK Unified Ideographs Extension H ", 0), 0u);
-  EXPECT_NE(rows[30].find(" 0 /  4298"), std::string::npos) << rows[30];
-  EXPECT_EQ(rows[31].rfind("CJK Symbols and Punctuation ", 0), 0u);
-  EXPECT_NE(rows[32].find(" 0 /   225"), std::string::npos) << rows[32];
-  EXPECT_EQ(rows[34].rfind("Bopomofo Extended ", 0), 0u);
+  for (std::size_t i = 0; i < set_row_total; ++i) {
+    EXPECT_TRUE(rows[1 + i].starts_with(std::string(set_rows[i].name) + " ")) << rows[1 + i];
+  }
+  for (std::size_t i = 0; i < block_row_total; ++i) {
+    const auto& line = rows[1 + set_row_total + i];
+    EXPECT_TRUE(line.starts_with(std::string(block_rows[i].name) + " ")) << line;
+  }
+  // Counts and sizes by row: both of a list's two entries are mapped, so
+  // nothing of it is missing.
+  const struct {
+    std::string_view name, count;
+  } counted[] = {
+      {"GB/T 2312", " 2 /  6763  ████████████████████ 100.0%"},
+      {"GB 18030", " 3 / 27581"},
+      {"GB 18030-2022 Level 1", " 3 / 27570"},
+      {"通用规范汉字表 Level 2", " 2 /  3000"},
+      {"CJK Unified Ideographs Extension J", " 0 /  4298"},
+      {"Halfwidth and Fullwidth Forms", " 0 /   225"},
+  };
+  for (const auto& row : counted) {
+    const auto line = testing::row_line(result.out, row.name);
+    EXPECT_NE(line.find(row.count), std::string::npos) << row.name << ": " << line;
+  }
   // Each list holds two characters: every set with a list is named, and level
   // 2, which holds level 1 and the two of 通用规范汉字表. Level 3 takes in the
   // 196 that level 2 has beyond level 1 with Extensions B to F.
-  EXPECT_EQ(rows[35].rfind("Note: bars and percentages are of the entries that can count: "
-                           "GB/T 2312 2, GB/T 12345 2, GBK 2, 通用规范汉字表 2, ",
-                           0),
-            0u)
-      << rows[35];
+  const auto note = testing::line_starting(result.out, "Note: bars and percentages");
   EXPECT_TRUE(
-      rows[35].ends_with(", 香港增补字符集 2, GB 18030-2022 Level 2 27570, "
-                         "通用规范汉字表 Level 2 2, 通用规范汉字表 Level 3 2."))
-      << rows[35];
-  EXPECT_EQ(rows[36], "Code pages: the font has no 'OS/2' table, so it declares none.");
-  EXPECT_EQ(rows[37], "Code page 936 (Simplified Chinese): not declared, covers all of GB/T 2312");
-  EXPECT_EQ(rows[38],
+      note.starts_with("Note: bars and percentages are of the entries that can count: "
+                       "GB/T 2312 2, GB/T 12345 2, GBK 2, 通用规范汉字表 2, "))
+      << note;
+  for (const auto named : {", 香港增补字符集 2, ", ", GB 18030-2022 Level 2 27570, ",
+                           ", 通用规范汉字表 Level 2 2, ", ", 通用规范汉字表 Level 3 2"}) {
+    EXPECT_NE(note.find(named), std::string::npos) << named << " in " << note;
+  }
+  // The code pages end the report: the font has no 'OS/2', yet maps all of
+  // each list, so it covers 936 and 950 and declares neither.
+  const auto pages = std::find(rows.begin(), rows.end(),
+                               "Code pages: the font has no 'OS/2' table, so it declares none.");
+  ASSERT_NE(pages, rows.end());
+  const std::vector<std::string> page_lines(pages + 1, rows.end());
+  ASSERT_EQ(page_lines.size(), 6u);
+  EXPECT_EQ(page_lines[0],
+            "Code page 936 (Simplified Chinese): not declared, covers all of GB/T 2312");
+  EXPECT_EQ(page_lines[1],
             "  The font covers all of GB/T 2312 but does not declare code page 936, so Windows "
             "programs may not choose it for Simplified Chinese.");
-  EXPECT_EQ(rows[39], "Code page 950 (Traditional Chinese): not declared, covers all of 五大码");
-  EXPECT_EQ(rows[41], "Code page 932 (Japanese): not declared");
-  EXPECT_EQ(rows[42], "Code page 949 (Korean): not declared");
+  EXPECT_EQ(page_lines[2],
+            "Code page 950 (Traditional Chinese): not declared, covers all of 五大码");
+  EXPECT_EQ(page_lines[4], "Code page 932 (Japanese): not declared");
+  EXPECT_EQ(page_lines[5], "Code page 949 (Korean): not declared");
+  // Nothing stands between the rows, the note and the code pages.
+  EXPECT_EQ(rows.size(), 1 + set_row_total + block_row_total + 1 + 1 + page_lines.size());
 
   // Every code point of the Kangxi range, 10 of them unassigned: the row keeps
   // the real count; bar and percentage are of the 214 entries, all mapped.
@@ -89,10 +106,12 @@ TEST(Cli, PrintsEveryRowInCatalogueOrder) {
   for (std::uint32_t code = 0x2F00; code <= 0x2FDF; ++code) kangxi.push_back({code, 1});
   testing::write_file(dir / "kangxi.ttf",
                       testing::font_with_cmap({{3, 1, testing::format4(kangxi)}}));
-  const auto above = lines_of(run_cli(dir, {"kangxi.ttf"}).out);
+  const auto above = run_cli(dir, {"kangxi.ttf"}).out;
   // It covers neither list, and declares no code page: nothing to advise.
-  ASSERT_EQ(above.size(), 41u);
-  EXPECT_TRUE(above[16].ends_with("   224 /   214  ████████████████████ 100.0%")) << above[16];
+  EXPECT_EQ(above.find("  The font "), std::string::npos) << above;
+  EXPECT_TRUE(testing::row_line(above, "Kangxi Radicals")
+                  .ends_with("   224 /   214  ████████████████████ 100.0%"))
+      << above;
 }
 
 TEST(Cli, JsonIsOneObjectOnOneLine) {
@@ -481,13 +500,13 @@ TEST(Cli, TextEscapesControlCharactersInTheHeading) {
 }
 
 TEST(TextReport, NotesOnlyTheSetsWhoseEntriesDifferFromTheirSize) {
-  cli::face_result face{"font.ttf", 0, 1, "", {}, {}, {}, {}, {}, {}, 0, {}};
+  counted_face face{"font.ttf", 0, 1, "", {}, {}, {}, {}, {}, {}, 0, {}};
   for (std::size_t i = 0; i < set_row_total; ++i) face.entries.sets[i].second = set_rows[i].size;
   // The heading, every set and block row, then the code pages: no 'OS/2'
   // and four code pages.
-  EXPECT_EQ(lines_of(cli::text_report(face)).size(), 1 + set_row_total + block_row_total + 5);
+  EXPECT_EQ(lines_of(forms::text_report(face)).size(), 1 + set_row_total + block_row_total + 5);
   face.entries.sets[position_of(cjk_count, "big5")].second = 13062;
-  EXPECT_NE(cli::text_report(face).find(
+  EXPECT_NE(forms::text_report(face).find(
                 " 0.0%\nNote: bars and percentages are of the entries that can count: 五大码 "
                 "13062.\nCode pages: "),
             std::string::npos);
@@ -497,7 +516,7 @@ TEST(TextReport, NotesOnlyTheSetsWhoseEntriesDifferFromTheirSize) {
 // big5 at 13058 of its 13062 entries, "basic" at 20989 with three of them
 // code points Unicode 13.0 leaves unassigned.
 TEST(TextReport, OnlyNothingMissingReadsComplete) {
-  cli::face_result face{"font.ttf", 0, 1, "", {}, {}, {}, {}, {}, {}, 0, {}};
+  counted_face face{"font.ttf", 0, 1, "", {}, {}, {}, {}, {}, {}, 0, {}};
   for (std::size_t i = 0; i < set_row_total; ++i) {
     face.entries.sets[i] = {set_rows[i].key, set_rows[i].size};
   }
@@ -511,7 +530,7 @@ TEST(TextReport, OnlyNothingMissingReadsComplete) {
   face.counts.unicode_char_count[basic].second = 20989;
   face.counts.unassigned_count[basic].second = 3;
   face.counts.cjk_char_count[row_position(set_rows, "gb18030")].second = 20989;
-  const auto rows = lines_of(cli::text_report(face));
+  const auto rows = lines_of(forms::text_report(face));
   ASSERT_EQ(rows.at(1 + set_row_total + basic).rfind("CJK Unified Ideographs ", 0), 0u);
   EXPECT_TRUE(rows.at(9).ends_with("13058 / 13058  ███████████████████░  99.9%")) << rows.at(9);
   EXPECT_TRUE(rows.at(4).ends_with("20989 / 27581  ███████████████░░░░░  76.0%")) << rows.at(4);
@@ -534,7 +553,7 @@ TEST(CoverageBar, RoundsDownSoThatOnlyNothingMissingIsFull) {
   for (const auto& c : cases) {
     std::string bar;
     for (std::size_t i = 0; i < 20; ++i) bar += i < c.cells ? "█" : "░";
-    EXPECT_EQ(cli::coverage_bar(c.count, c.size), bar + " " + c.percent)
+    EXPECT_EQ(forms::coverage_bar(c.count, c.size), bar + " " + c.percent)
         << c.count << " / " << c.size;
   }
 }
@@ -547,12 +566,12 @@ TEST(TerminalText, EscapesControlCharactersAndBytesThatAreNotUtf8) {
       {"\xC2\x80\xC2\x9B\xC2\x9F", "\\xc2\\x80\\xc2\\x9b\\xc2\\x9f"},  // C1
       {"\x9B\xFF\xE4\xB8", "\\x9b\\xff\\xe4\\xb8"},                    // not UTF-8
   };
-  for (const auto& [text, shown] : cases) EXPECT_EQ(cli::terminal_text(text), shown) << shown;
+  for (const auto& [text, shown] : cases) EXPECT_EQ(forms::terminal_text(text), shown) << shown;
 }
 
 TEST(JsonString, EscapesAndKeepsTheOutputUtf8) {
-  EXPECT_EQ(cli::json_string("a\"b\\c\n字"), "\"a\\\"b\\\\c\\u000a字\"");
-  EXPECT_EQ(cli::json_string("bad\xFF\xE4\xB8"), "\"bad\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\"");
+  EXPECT_EQ(forms::json_string("a\"b\\c\n字"), "\"a\\\"b\\\\c\\u000a字\"");
+  EXPECT_EQ(forms::json_string("bad\xFF\xE4\xB8"), "\"bad\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\"");
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The HTML report: its data equals what korvasto-cli prints, names from fonts
 // cannot reach the page as markup, and a failed write leaves no file.
-#include "cli/forms/html_report.h"
+#include "forms/html_report.h"
 
 #include <gtest/gtest.h>
 
@@ -40,11 +40,11 @@ TEST(HtmlReport, RunsDecodeToTheCodesTheyWereMadeOf) {
         runs.push_back({code, code});
       }
     }
-    const auto text = cli::runs_text(runs);
+    const auto text = forms::runs_text(runs);
     EXPECT_EQ(testing::decode_runs(text), codes) << text;
     EXPECT_EQ(text.find_first_not_of("0123456789abcdefghijklmnopqrstuvwxyz.,"), std::string::npos);
   }
-  EXPECT_EQ(cli::runs_text({{0x4E00, 0x4E02}, {0x4E04, 0x4E04}}), "feo.2,1");
+  EXPECT_EQ(forms::runs_text({{0x4E00, 0x4E02}, {0x4E04, 0x4E04}}), "feo.2,1");
 }
 
 TEST(HtmlReport, CommonRunsHoldTheCodesOfBoth) {
@@ -61,7 +61,7 @@ TEST(HtmlReport, CommonRunsHoldTheCodesOfBoth) {
   };
   for (const auto& c : cases) {
     for (const auto& [x, y] : {std::pair{c.a, c.b}, std::pair{c.b, c.a}}) {
-      const auto both = cli::common_runs(x, y);
+      const auto both = forms::common_runs(x, y);
       ASSERT_EQ(both.size(), c.both.size());
       for (std::size_t i = 0; i < both.size(); ++i) {
         EXPECT_EQ(both[i].first, c.both[i].first);
@@ -90,8 +90,8 @@ TEST(HtmlReport, TextIsEscapedForHtmlAndForScript) {
       {"宋体 常规", "宋体 常规", "\"宋体 常规\""},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(cli::html_text(c.text), c.html) << c.text;
-    EXPECT_EQ(cli::script_string(c.text), c.script) << c.text;
+    EXPECT_EQ(forms::html_text(c.text), c.html) << c.text;
+    EXPECT_EQ(forms::script_string(c.text), c.script) << c.text;
   }
 }
 
@@ -128,7 +128,7 @@ TEST(HtmlReport, PageDataEqualsTheCli) {
     }
   }
   EXPECT_NE(page.html.find("\"index\": 1, \"faces\": 2, "), std::string::npos);
-  EXPECT_NE(cli::html_report({}, {}).find("<p>0 faces, "), std::string::npos);
+  EXPECT_NE(forms::html_report({}, {}).find("<p>0 faces, "), std::string::npos);
   EXPECT_NE(page.html.find("\"zh\": \"五大码 (Big5)\""), std::string::npos);
   EXPECT_NE(page.html.find("\"zh\": \"康熙部首\""), std::string::npos);
 }

@@ -67,6 +67,37 @@ TEST(EmptyGlyphs, LocaGivesTheLengthAndAGlyphPastItIsEmpty) {
   EXPECT_EQ(find_empty_chars(font, true).codes, (codes{0x4E01, 0x4E02}));
 }
 
+// Every format the count reads gives the glyph side the same codes: in a
+// font whose every glyph is empty, each counted code is an empty one.
+TEST(EmptyGlyphs, EveryFormatFindsTheCodesItCounts) {
+  const std::vector<testing::group> groups{{0x4E00, 0x4E03, 1}, {0x20000, 0x20001, 10}};
+  const std::vector<std::pair<std::string, bytes>> formats{
+      {"format0", testing::format0({{0x41, 1}, {0xE9, 2}})},
+      {"format2", testing::format2({{0x41, 1}, {0x4E00, 2}, {0x4E2D, 3}, {0x8140, 4}})},
+      {"format4", testing::format4({{0x41, 1}, {0x4E00, 2}, {0x4E01, 3}, {0x9FA5, 9}})},
+      // The codes past U+FFFF are no codes of a 16-bit format.
+      {"format6", testing::format6(0xFFF9, std::vector<std::uint16_t>(16, 3))},
+      {"format8", testing::format8(groups)},
+      {"format10", testing::format10(0x20000, {1, 0, 3, 4})},
+      {"format12", testing::format12(groups)},
+      {"format13", testing::format13(groups)},
+  };
+  constexpr std::uint16_t glyphs = 16;
+  const bytes loca(2 * (glyphs + 1), 0);  // every glyph of length 0
+  for (const auto& [name, subtable] : formats) {
+    const auto cmap = testing::cmap_table({{3, 10, subtable}});
+    const auto font = font_import(font_file(
+        name, testing::font_with({{"cmap", cmap}, {"loca", loca}, {"glyf", bytes(4)}}, glyphs)));
+    codes counted;
+    font([&](char_code code) { counted.push_back(code); });
+    ASSERT_FALSE(counted.empty()) << name;
+    for (const auto code : counted) {
+      ASSERT_FALSE(is_white_space(code) || is_ignorable(code)) << name << " " << code;
+    }
+    EXPECT_EQ(find_empty_chars(font, true).codes, counted) << name;
+  }
+}
+
 TEST(EmptyGlyphs, NotCheckedWithoutOutlinesOrWithColourGlyphs) {
   const auto cmap = testing::cmap_table({{3, 1, testing::format4({{0x4E00, 1}})}});
   const std::vector<std::pair<std::vector<testing::table>, std::string>> cases{

@@ -36,6 +36,10 @@ done
 for doc in README.md LICENSE copyright changelog.gz; do
   [ -f "$root/$docdir/$doc" ] || fail "$docdir/$doc is not installed"
 done
+# The installed README's links into docs/ lead to installed pages.
+for page in $(grep -o '](docs/[^)#]*' "$root/$docdir/README.md" | cut -c3-); do
+  [ -f "$root/$docdir/$page" ] || fail "$docdir/README.md links to $page, which is not installed"
+done
 for program in "$@"; do
   [ -f "$root/$datadir/man/man1/$program.1.gz" ] || fail "no manual page for $program"
 done

@@ -60,15 +60,15 @@ foreach(part STYLE SCRIPT)
 endforeach()
 
 file(WRITE "${OUTPUT}"
-"// Generated from cli/forms/page/ by embed_page.cmake; edit those files instead.
-#include \"cli/forms/page_resources.h\"
+"// Generated from forms/page/ by embed_page.cmake; edit those files instead.
+#include \"forms/page_resources.h\"
 
-namespace korvasto::cli {
+namespace korvasto::forms {
 
 const std::string_view page_style = R\"${delimiter}(${STYLE_TEXT})${delimiter}\";
 const std::string_view page_style_hash = \"${STYLE_HASH}\";
 const std::string_view page_script = R\"${delimiter}(${SCRIPT_TEXT})${delimiter}\";
 const std::string_view page_script_hash = \"${SCRIPT_HASH}\";
 
-}  // namespace korvasto::cli
+}  // namespace korvasto::forms
 ")

@@ -1,11 +1,11 @@
-#include "cli/terminal_text.h"
+#include "forms/terminal_text.h"
 
 #include <algorithm>
 #include <cstdio>
 
 #include "core/utf8.h"
 
-namespace korvasto::cli {
+namespace korvasto::forms {
 namespace {
 
 void add_escaped(std::string& out, std::string_view bytes) {
@@ -58,4 +58,4 @@ std::string terminal_text(std::string_view text) {
   return out;
 }
 
-}  // namespace korvasto::cli
+}  // namespace korvasto::forms

@@ -1,19 +1,16 @@
-#include "cli/forms/html_report.h"
+#include "forms/html_report.h"
 
 #include <algorithm>
 
-#include "cli/forms/json_text.h"
-#include "cli/forms/page_resources.h"
-#include "cli/report_target.h"
 #include "core/file_error.h"
 #include "core/global_var.h"
 #include "core/missing_char.h"
 #include "core/utf8.h"
+#include "forms/json_text.h"
+#include "forms/page_resources.h"
 
-namespace korvasto::cli {
+namespace korvasto::forms {
 namespace {
-
-namespace fs = std::filesystem;
 
 // The label korvasto-zh gives a set: the one of its group.
 std::string_view zh_set_name(std::string_view key, std::string_view name) {
@@ -39,7 +36,7 @@ std::vector<code_run> merged(std::vector<code_run> runs) {
 }
 
 // A face's counts in the order of `html_rows`, then its own row's.
-std::vector<std::size_t> row_counts(const face_result& face) {
+std::vector<std::size_t> row_counts(const counted_face& face) {
   std::vector<std::size_t> out;
   for (const auto& [key, count] : face.counts.cjk_char_count) out.push_back(count);
   for (const auto& [key, count] : face.counts.unicode_char_count) out.push_back(count);
@@ -68,7 +65,7 @@ void add_head(std::string& out) {
 // were not checked. "codePages" holds for each of face.pages.pages whether it
 // is declared, and for those of a set whether it is covered and what follows
 // for a user when the two disagree; "noOs2" marks a face without 'OS/2'.
-void add_release_data(std::string& out, const face_result& face) {
+void add_release_data(std::string& out, const counted_face& face) {
   if (face.empty.not_checked.empty()) {
     out += ", \"empty\": {";
     std::vector<std::size_t> empty;
@@ -174,7 +171,15 @@ std::vector<html_row> html_rows(const character_lists& lists) {
   return rows;
 }
 
-html_face html_face_of(face_result result, std::vector<code_run> runs) {
+std::vector<html_row> html_rows(const character_lists& lists, const own_chars* own) {
+  auto rows = html_rows(lists);
+  if (!own) return rows;
+  rows.push_back({std::string(own_chars_key), own->name, own->name, "Your characters", "自选字符",
+                  own->codes.size(), runs_of(own->codes)});
+  return rows;
+}
+
+html_face html_face_of(counted_face result, std::vector<code_run> runs) {
   auto counts = row_counts(result);
   return {std::move(result), std::move(counts), merged(std::move(runs))};
 }
@@ -293,9 +298,4 @@ std::string html_report(const std::vector<html_row>& rows, const std::vector<htm
   return out;
 }
 
-void write_html_report(const fs::path& file, const std::vector<html_row>& rows,
-                       const std::vector<html_face>& faces) {
-  replace_report(file, html_report(rows, faces));
-}
-
-}  // namespace korvasto::cli
+}  // namespace korvasto::forms

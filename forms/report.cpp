@@ -1,15 +1,15 @@
-#include "cli/forms/report.h"
+#include "forms/report.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
 
-#include "cli/forms/json_text.h"
-#include "cli/terminal_text.h"
 #include "core/file_error.h"
 #include "core/utf8.h"
+#include "forms/json_text.h"
+#include "forms/terminal_text.h"
 
-namespace korvasto::cli {
+namespace korvasto::forms {
 namespace {
 
 bool is_wide(std::uint32_t code) {
@@ -154,51 +154,6 @@ std::string code_pages_json(const code_pages& pages) {
 
 }  // namespace
 
-std::vector<char_code> empty_among(const std::vector<char_code>& empty,
-                                   const std::vector<char_code>& own) {
-  std::vector<char_code> both;
-  std::set_intersection(empty.begin(), empty.end(), own.begin(), own.end(),
-                        std::back_inserter(both));
-  return both;
-}
-
-void add_release_checks(face_result& result, const font_char_list& face,
-                        const character_lists& lists, const own_chars* own, bool check_cff) {
-  // Only the tables that the counts need can fail a face. A table that a
-  // check needs and that cannot be read (a WOFF table that does not unpack)
-  // leaves that check undone, and says why, unless the file changed: that
-  // fails the face as any read does.
-  const auto why = [&](const file_error& e) {
-    face.check_unchanged();
-    // What a table cannot be read as is said here by the check.
-    constexpr std::string_view as_font = "cannot be read as a font: ";
-    return e.reason().starts_with(as_font) ? e.reason().substr(as_font.size()) : e.reason();
-  };
-  std::optional<std::vector<std::uint8_t>> os2;
-  std::string os2_failure;
-  try {
-    os2 = face.table("OS/2");
-  } catch (const file_error& e) {
-    os2_failure = why(e);
-  }
-  result.pages = check_code_pages(os2, result.counts, result.entries);
-  result.pages.os2_failure = os2_failure;
-  try {
-    result.empty = find_empty_chars(face, check_cff);
-  } catch (const file_error& e) {
-    result.empty = {"a table the check reads cannot be read (" + why(e) + ")", {}};
-  }
-  const auto& codes = result.empty.codes;
-  // Most fonts have none, and a count costs as much for none as for many.
-  if (codes.empty()) return;
-  if (own) result.chars_empty = empty_among(codes, own->codes).size();
-  result.empty_counts = count_char(
-      [&](const run_sink& sink) {
-        for (const auto code : codes) sink({code, code});
-      },
-      lists);
-}
-
 std::string padded_left(const std::string& text, std::size_t width) {
   return std::string(text.size() < width ? width - text.size() : 0, ' ') + text;
 }
@@ -226,7 +181,7 @@ std::string coverage_bar(std::size_t count, std::size_t size, std::size_t width)
   return bar + percent;
 }
 
-std::string text_report(const face_result& face) {
+std::string text_report(const counted_face& face) {
   std::string out = face.file;
   if (face.face_count > 1) out += ", face " + std::to_string(face.index);
   if (!face.name.empty()) out += ": " + face.name;
@@ -253,7 +208,7 @@ std::string text_report(const face_result& face) {
   return out + code_pages_text(face.pages);
 }
 
-std::string json_report(const face_result& face) {
+std::string json_report(const counted_face& face) {
   std::string out = "{\"font\": " + json_string(face.file) + ", \"sets\": ";
   const bool checked = face.empty.not_checked.empty();
   add_json_array(out, face.counts.cjk_char_count, set_rows, face.entries.sets,
@@ -296,7 +251,7 @@ std::string csv_header(bool own) {
   return out + "\n";
 }
 
-std::string csv_row(const face_result& face) {
+std::string csv_row(const counted_face& face) {
   std::string out =
       csv_field(face.file) + "," + std::to_string(face.index) + "," + csv_field(face.name);
   for (const auto& [key, count] : face.counts.cjk_char_count) out += "," + std::to_string(count);
@@ -321,4 +276,4 @@ std::string csv_row(const face_result& face) {
   return out + "\n";
 }
 
-}  // namespace korvasto::cli
+}  // namespace korvasto::forms

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace korvasto::cli {
+namespace korvasto::forms {
 
 // `text` as a JSON string literal, quotes included. Bytes that are not UTF-8
 // (a POSIX file name may hold any) become U+FFFD so the output stays JSON.
@@ -18,4 +18,4 @@ std::string valid_utf8(std::string_view text);
 // runs and of a temporary file's name.
 std::string base36(std::uint32_t value);
 
-}  // namespace korvasto::cli
+}  // namespace korvasto::forms

@@ -2,7 +2,7 @@
 # page_resources.cpp (embed_page.cmake), for korvasto-cli's --html and the
 # browser page alike; sets `out` to the file's path.
 function(korvasto_page_resources out)
-  set(page_dir ${PROJECT_SOURCE_DIR}/cli/forms/page)
+  set(page_dir ${PROJECT_SOURCE_DIR}/forms/page)
   set(source ${CMAKE_CURRENT_BINARY_DIR}/page_resources.cpp)
   add_custom_command(
     OUTPUT ${source}

@@ -1,4 +1,4 @@
-// The HTML coverage report of korvasto-cli: the counted faces side by side in
+// The HTML coverage report of korvasto-cli and the page: the counted faces side by side in
 // one page that needs nothing but itself. The page holds what each face maps
 // and what each row's entries are, both as runs of code points, and its
 // script draws the matrix from them and works out a cell's missing
@@ -6,15 +6,14 @@
 // faces' character maps, not with what they lack.
 #pragma once
 
-#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "cli/forms/report.h"
 #include "core/char_code.h"
+#include "forms/report.h"
 
-namespace korvasto::cli {
+namespace korvasto::forms {
 
 // One row of the matrix: a set or a block, or a row a run adds after the
 // catalogue's, under the heading of its `group`.
@@ -34,18 +33,21 @@ struct html_row {
 // order korvasto-cli prints them, their entries read from `lists`.
 std::vector<html_row> html_rows(const character_lists& lists);
 
+// The same, and with `own` the row of its characters after them.
+std::vector<html_row> html_rows(const character_lists& lists, const own_chars* own);
+
 // One face as the report shows it: its counts, row by row in the order of
 // `html_rows` (and its own row's last, when it has one), and every code it
 // maps as ascending, disjoint runs.
 struct html_face {
-  face_result result;
+  counted_face result;
   std::vector<std::size_t> counts;
   std::vector<code_run> codes;
 };
 
 // The report's entry for a counted face, its codes the runs the count read
 // (in any order, overlapping or not).
-html_face html_face_of(face_result result, std::vector<code_run> runs);
+html_face html_face_of(counted_face result, std::vector<code_run> runs);
 
 // `text` as HTML text or attribute value: & < > " ' as references, control
 // characters and bytes that are not UTF-8 as U+FFFD, so that a name from a
@@ -73,9 +75,4 @@ std::vector<code_run> common_runs(const std::vector<code_run>& a, const std::vec
 // its place in `faces`, from 0, whatever order the reader sorts them in.
 std::string html_report(const std::vector<html_row>& rows, const std::vector<html_face>& faces);
 
-// Writes the page to `file` as replace_report does (cli/report_target.h).
-// Throws output_failure naming `file`.
-void write_html_report(const std::filesystem::path& file, const std::vector<html_row>& rows,
-                       const std::vector<html_face>& faces);
-
-}  // namespace korvasto::cli
+}  // namespace korvasto::forms

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/forms/report.h"
+#include "core/counted_face.h"
 
-namespace korvasto::cli {
+namespace korvasto::forms {
 
 // The summary GitHub shows of a job, at most this many bytes.
 inline constexpr std::size_t markdown_limit = std::size_t{1} << 20;
@@ -24,8 +24,8 @@ inline constexpr std::size_t markdown_limit = std::size_t{1} << 20;
 // messages). The lists are shortened evenly where the whole would pass
 // `limit` bytes otherwise. Names from fonts and files are escaped, so no
 // name can make a table cell, a heading or a block of its own.
-std::string markdown_report(const std::vector<face_result>& faces,
+std::string markdown_report(const std::vector<counted_face>& faces,
                             const std::vector<std::string>& failures,
                             std::size_t limit = markdown_limit);
 
-}  // namespace korvasto::cli
+}  // namespace korvasto::forms

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace korvasto::cli {
+namespace korvasto::forms {
 
 // `text` made safe to show on a terminal: control characters (C0, DEL, and
 // C1 as UTF-8 characters) and bytes that are not UTF-8 become \xHH escapes,
@@ -14,4 +14,4 @@ namespace korvasto::cli {
 // Everything else, backslashes included, stays as it is.
 std::string terminal_text(std::string_view text);
 
-}  // namespace korvasto::cli
+}  // namespace korvasto::forms

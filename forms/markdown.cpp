@@ -1,4 +1,4 @@
-#include "cli/forms/markdown.h"
+#include "forms/markdown.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -7,8 +7,9 @@
 
 #include "core/global_var.h"
 #include "core/utf8.h"
+#include "forms/report.h"
 
-namespace korvasto::cli {
+namespace korvasto::forms {
 namespace {
 
 constexpr std::string_view replacement = "\xEF\xBF\xBD";
@@ -78,7 +79,7 @@ std::string percent(std::size_t covered, std::size_t entries) {
   return text;
 }
 
-std::string face_title(const face_result& face) {
+std::string face_title(const counted_face& face) {
   std::string title = face.file + ", face " + std::to_string(face.index);
   if (!face.name.empty()) title += ": " + face.name;
   return title;
@@ -89,7 +90,7 @@ const char* mark(bool complete, const requirement_check* check) {
   return complete ? "✅" : "➖";
 }
 
-const requirement_check* check_of(const face_result& face, std::string_view key) {
+const requirement_check* check_of(const counted_face& face, std::string_view key) {
   for (const auto& check : face.requirements) {
     if (check.key == key) return &check;
   }
@@ -106,7 +107,7 @@ std::string row_line(std::string_view name, std::size_t count, std::size_t size,
          mark(covered >= entries, check) + " |\n";
 }
 
-std::string face_table(const face_result& face) {
+std::string face_table(const counted_face& face) {
   std::string out =
       "| Row | Count / size | Share | Required | |\n| :-- | --: | --: | :-- | :-: |\n";
   const auto covered = covered_entries(face.counts);
@@ -128,7 +129,7 @@ std::string face_table(const face_result& face) {
 }
 
 // The keys of the rows the run requires, in the order of --require.
-std::vector<std::string> required_keys(const std::vector<face_result>& faces) {
+std::vector<std::string> required_keys(const std::vector<counted_face>& faces) {
   std::vector<std::string> keys;
   for (const auto& face : faces) {
     for (const auto& check : face.requirements) {
@@ -138,7 +139,7 @@ std::vector<std::string> required_keys(const std::vector<face_result>& faces) {
   return keys;
 }
 
-std::string overview(const std::vector<face_result>& faces) {
+std::string overview(const std::vector<counted_face>& faces) {
   const auto keys = required_keys(faces);
   std::size_t met = 0, unmet = 0;
   for (const auto& face : faces) {
@@ -205,7 +206,7 @@ std::string missing_list(const requirement_check& check, std::size_t budget) {
 
 }  // namespace
 
-std::string markdown_report(const std::vector<face_result>& faces,
+std::string markdown_report(const std::vector<counted_face>& faces,
                             const std::vector<std::string>& failures, std::size_t limit) {
   std::vector<piece> pieces;
   pieces.push_back({"## Korvasto coverage\n\n" + overview(faces)});
@@ -240,4 +241,4 @@ std::string markdown_report(const std::vector<face_result>& faces,
   return out;
 }
 
-}  // namespace korvasto::cli
+}  // namespace korvasto::forms

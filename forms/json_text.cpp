@@ -1,10 +1,10 @@
-#include "cli/forms/json_text.h"
+#include "forms/json_text.h"
 
 #include <cstdio>
 
 #include "core/utf8.h"
 
-namespace korvasto::cli {
+namespace korvasto::forms {
 
 std::string json_string(std::string_view text) {
   std::string out = "\"";
@@ -59,4 +59,4 @@ std::string base36(std::uint32_t value) {
   return digits;
 }
 
-}  // namespace korvasto::cli
+}  // namespace korvasto::forms

@@ -1,0 +1,48 @@
+#!/usr/bin/env python3
+"""The README's and docs/' links to files lead to files of the repository,
+and to headings that exist; none leads outside it (a web address may). The README must keep the test
+command CI runs as the README's."""
+import re
+import sys
+from pathlib import Path
+
+root = Path(sys.argv[1]).resolve()
+pages = [root / "README.md", *sorted((root / "docs").glob("*.md"))]
+link = re.compile(r"\]\(([^)\s]+)\)")
+faults = []
+
+
+def anchors(page):
+    # GitHub's anchors: lower case, punctuation but hyphens and blanks gone,
+    # blanks become hyphens.
+    found = set()
+    for line in page.read_text(encoding="utf-8").splitlines():
+        if line.startswith("#"):
+            title = line.lstrip("#").strip().lower()
+            found.add(re.sub(r"[^\w\- ]", "", title).replace(" ", "-"))
+    return found
+
+
+for page in pages:
+    text = page.read_text(encoding="utf-8")
+    name = page.relative_to(root)
+    if "../shared" in text:
+        faults.append(f"{name}: names ../shared, which no clone has")
+    for target in link.findall(text):
+        if re.match(r"[a-z]+:", target):
+            continue
+        path, _, anchor = target.partition("#")
+        dest = (page.parent / path).resolve() if path else page
+        if root not in dest.parents and dest != root:
+            faults.append(f"{name}: links outside the repository: {target}")
+        elif not dest.exists():
+            faults.append(f"{name}: links to a missing file: {target}")
+        elif anchor and dest.suffix == ".md" and anchor not in anchors(dest):
+            faults.append(f"{name}: links to a missing heading: {target}")
+
+if "\n    bash tools/test.sh\n" not in (root / "README.md").read_text(encoding="utf-8"):
+    faults.append("README.md: lacks the test command `bash tools/test.sh` that CI runs")
+
+for fault in faults:
+    print(fault)
+sys.exit(1 if faults else 0)
