@@ -108,8 +108,8 @@ std::string badge_json(const requirement_check& row) {
   };
   const char* color = share(100) ? "green" : share(90) ? "yellow" : share(50) ? "orange" : "red";
   return std::string(badge_start) + forms::json_string(row.key) + ", \"message\": \"" +
-         std::to_string(row.count) + "/" + std::to_string(row.size) + "\", \"color\": \"" + color +
-         "\"}\n";
+         std::to_string(row.covered) + "/" + std::to_string(row.entries) + "\", \"color\": \"" +
+         color + "\"}\n";
 }
 
 bool is_badge(std::string_view text) { return text.starts_with(badge_start); }

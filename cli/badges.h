@@ -12,8 +12,8 @@
 namespace korvasto::cli {
 
 // {"schemaVersion": 1, "label": "<key>", "message": "6763/6763", "color":
-// "green"} and a newline: the row's count and size as the text report shows
-// them, the colour after its percentage: green at 100%, yellow from 90%,
+// "green"} and a newline: how many of the row's entries that can count the
+// face maps, of how many, the colour after that share: green at 100%, yellow from 90%,
 // orange from 50%, red below.
 std::string badge_json(const requirement_check& row);
 

@@ -11,24 +11,21 @@
 namespace korvasto::cli {
 namespace {
 
-// The row `key` of `face` as the text report shows it, and its percentage.
+// The row `key` of `face`: its entries that can count, and how many of them
+// the face maps, as its percentage is of.
 requirement_check row_of(const counted_face& face, const std::string& key) {
-  requirement_check row{key, "", false, 0, 0, 0, 0, {}};
+  requirement_check row{key, "", false, 0, 0, {}};
   if (key == own_chars_key) {
     // Every character of the own row can count.
-    row.count = row.covered = face.chars ? face.chars->count : 0;
-    row.size = row.entries = face.chars ? face.chars->size : 0;
+    row.covered = face.chars ? face.chars->count : 0;
+    row.entries = face.chars ? face.chars->size : 0;
     return row;
   }
   const auto covered = forms::covered_entries(face.counts);
   if (const auto s = row_position(set_rows, key); s < set_rows.size()) {
-    row.count = face.counts.cjk_char_count[s].second;
-    row.size = set_rows[s].size;
     row.covered = covered.sets[s].second;
     row.entries = face.entries.sets[s].second;
   } else if (const auto b = row_position(block_rows, key); b < block_rows.size()) {
-    row.count = face.counts.unicode_char_count[b].second;
-    row.size = block_rows[b].size;
     row.covered = covered.blocks[b].second;
     row.entries = face.entries.blocks[b].second;
   }
@@ -99,8 +96,8 @@ std::string unmet_lines(const counted_face& face) {
   for (const auto& check : face.requirements) {
     if (check.met) continue;
     out += forms::terminal_text(face.file + ", face " + std::to_string(face.index) + ": " +
-                                check.key + " " + std::to_string(check.count) + " / " +
-                                std::to_string(check.size) + ", below " + check.want + ": " +
+                                check.key + " " + std::to_string(check.covered) + " / " +
+                                std::to_string(check.entries) + ", below " + check.want + ": " +
                                 std::to_string(check.missing()) + " missing") +
            "\n";
   }

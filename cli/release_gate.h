@@ -29,8 +29,9 @@ void check_requirements(counted_face& face, const std::vector<requirement>& want
 void list_unmet_missing(counted_face& face, const std::vector<forms::html_row>& rows,
                         const std::vector<code_run>& mapped);
 
-// "<file>, face N: KEY 27496 / 27766, below 100%: 270 missing", one line for
-// each unmet requirement of `face`, ending in a newline.
+// "<file>, face N: KEY 27496 / 27766, below 100%: 270 missing" (the entries
+// of the row that can count: those the face maps, of all), one line for each
+// unmet requirement of `face`, ending in a newline.
 std::string unmet_lines(const counted_face& face);
 
 // One line for each face and row of `kept` ("all": every row) that lost

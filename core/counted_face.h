@@ -29,8 +29,9 @@ struct requirement_check {
   std::string key;
   std::string want;  // "100%", "99.5%", "27000"
   bool met = false;
-  std::size_t count = 0, size = 0;       // As the text report shows the row.
-  std::size_t covered = 0, entries = 0;  // Of its percentage.
+  // The row's entries that can count (its percentage is of them), and how
+  // many of them the face maps.
+  std::size_t covered = 0, entries = 0;
   // With the Markdown summary, for an unmet row: its first missing
   // characters, ascending.
   std::vector<char_code> first_missing;
@@ -52,8 +53,8 @@ struct counted_face {
   // row as `counts` counts the face's.
   empty_chars empty;
   coverage empty_counts;
-  std::size_t chars_empty = 0;                  // Those of them in the own row.
-  std::vector<requirement_check> requirements;  // Of --require, in its order.
+  std::size_t chars_empty = 0;                    // Those of them in the own row.
+  std::vector<requirement_check> requirements{};  // Of --require, in its order.
 };
 
 // Adds to `result`, whose counts are made, the checks a font's maker makes

@@ -158,24 +158,11 @@ std::string overview(const std::vector<counted_face>& faces) {
     out += "| " + inline_text(face_title(face)) + " |";
     for (const auto& key : keys) {
       const auto* check = check_of(face, key);
-      out += check ? " " + std::to_string(check->count) + " / " + std::to_string(check->size) +
+      out += check ? " " + std::to_string(check->covered) + " / " + std::to_string(check->entries) +
                          " " + want_text(*check) + " " + mark(false, check) + " |"
                    : " |";
     }
     out += "\n";
-  }
-  out += "\n";
-  if (unmet == 0) return out;
-  out += "Unmet:\n\n";
-  for (const auto& face : faces) {
-    for (const auto& check : face.requirements) {
-      if (check.met) continue;
-      out += "- ❌ " +
-             inline_text(face_title(face) + ": " + check.key + " " + std::to_string(check.count) +
-                         " / " + std::to_string(check.size) + ", below " + check.want + ": " +
-                         std::to_string(check.missing()) + " missing") +
-             "\n";
-    }
   }
   return out + "\n";
 }

@@ -21,6 +21,7 @@ packages=(
   libfreetype-dev  # the tests compare the font reader with FreeType
   googletest libgtest-dev libbenchmark-dev
   python3 python3-fonttools unicode-data tidy
+  cmark-gfm  # the Markdown summary is read as GitHub renders it
   fonts-droid-fallback qt6-translations-l10n
   dpkg-dev file desktop-file-utils gzip help2man appstream
 )
