@@ -247,13 +247,14 @@ std::string diff_text(const face_diff& diff, bool code_points) {
                     face_heading("+++", diff.new_file, diff.new_index, diff.new_name);
   bool changed = false;
   for (const auto& row : diff.rows) {
-    if (row.old_count == row.new_count) continue;
+    // A row can keep its count while characters come and go.
+    if (row.added == 0 && row.removed == 0) continue;
     changed = true;
     out += std::string(row.key) + "  " + std::to_string(row.old_count) + " → " +
            std::to_string(row.new_count) + "  (+" + std::to_string(row.added) + " −" +
            std::to_string(row.removed) + ")\n";
   }
-  if (!changed) out += "No row's count changed.\n";
+  if (!changed) out += "No row changed.\n";
   out += "Added: " + std::to_string(code_total(diff.added)) + " code points\n";
   add_runs(out, diff.added, code_points);
   out += "Removed: " + std::to_string(code_total(diff.removed)) + " code points\n";

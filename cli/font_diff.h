@@ -41,7 +41,8 @@ struct face_diff {
 std::vector<face_diff> diff_fonts(const options& opts, const character_lists& lists,
                                   const own_chars* own);
 
-// "KEY  old → new  (+added −removed)" for each row whose count changed, then
+// "KEY  old → new  (+added −removed)" for each row with a code added or
+// removed (its count may stay the same), then
 // the runs added and removed, grouped by block, with their characters (with
 // `code_points`: one U+XXXX a line).
 std::string diff_text(const face_diff& diff, bool code_points);

@@ -2,7 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <set>
 #include <stdexcept>
+#include <tuple>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include "cli/installed_fonts.h"
 #include "cli/other_fonts.h"
@@ -18,6 +25,22 @@ std::runtime_error no_family(const std::string& family) {
   return std::runtime_error("no installed font has the family name " + family +
                             "; korvasto-cli --installed counts every installed font, and "
                             "names each");
+}
+
+// The sources without a second one of a file and face: a file that two
+// names reach (a link beside its target, a folder and the installed fonts)
+// is counted once, under the first name met.
+std::vector<font_source> once_each(std::vector<font_source> sources) {
+#ifndef _WIN32
+  std::set<std::tuple<dev_t, ino_t, long>> seen;
+  std::erase_if(sources, [&](const font_source& source) {
+    struct stat file {};
+    // A name that cannot be looked at is counted, and says why.
+    if (source.unreadable || ::stat(source.path.c_str(), &file) != 0) return false;
+    return !seen.emplace(file.st_dev, file.st_ino, source.face.value_or(-1)).second;
+  });
+#endif
+  return sources;
 }
 
 }  // namespace
@@ -41,21 +64,61 @@ bool same_family(std::string_view a, std::string_view b) {
 
 std::vector<font_source> faces_of_family(const std::vector<installed_face>& faces,
                                          const std::string& family) {
+  const auto named = [](const std::vector<std::string>& names, std::string_view name) {
+    return std::any_of(names.begin(), names.end(),
+                       [&](const std::string& each) { return same_family(each, name); });
+  };
   std::vector<font_source> found;
   for (const auto& face : faces) {
-    if (std::any_of(face.families.begin(), face.families.end(),
-                    [&](const std::string& name) { return same_family(name, family); })) {
-      found.push_back({face.path, face.face, std::nullopt});
+    if (named(face.families, family)) found.push_back({face.path, face.face, std::nullopt});
+  }
+  if (!found.empty()) return found;
+  // "FAMILY:STYLE", where no family has the whole name.
+  const auto colon = family.rfind(':');
+  if (colon == std::string::npos || colon == 0) throw no_family(family);
+  const auto name = family.substr(0, colon), style = family.substr(colon + 1);
+  std::vector<std::string> styles;
+  for (const auto& face : faces) {
+    if (!named(face.families, name)) continue;
+    if (named(face.styles, style)) found.push_back({face.path, face.face, std::nullopt});
+    for (const auto& each : face.styles) {
+      if (!named(styles, each)) styles.push_back(each);
     }
   }
-  if (found.empty()) throw no_family(family);
-  return found;
+  if (!found.empty()) return found;
+  if (styles.empty() && std::none_of(faces.begin(), faces.end(), [&](const installed_face& face) {
+        return named(face.families, name);
+      })) {
+    throw no_family(family);
+  }
+  std::string listed;
+  for (const auto& each : styles) listed += (listed.empty() ? "" : ", ") + each;
+  throw std::runtime_error("the family " + name + " has no style " + style +
+                           (listed.empty() ? std::string() : "; its styles are " + listed));
+}
+
+std::optional<std::pair<fs::path, long>> face_of_file(const fs::path& path) {
+  const auto text = path_text(path);
+  const auto hash = text.rfind('#');
+  if (hash == std::string::npos || hash == 0 || hash + 1 == text.size()) return std::nullopt;
+  long face = -1;
+  const auto* const end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data() + hash + 1, end, face);
+  if (error != std::errc() || stop != end || face < 0) return std::nullopt;
+  std::error_code ignored;
+  // A file whose name ends so is that file.
+  if (fs::exists(fs::symlink_status(path, ignored))) return std::nullopt;
+  const auto file = path_from_text(text.substr(0, hash));
+  if (!fs::exists(fs::status(file, ignored))) return std::nullopt;
+  return std::pair(file, face);
 }
 
 std::vector<font_source> font_sources(const options& opts) {
   std::vector<font_source> sources;
   for (const auto& path : opts.fonts) {
-    if (is_folder(path)) {
+    if (auto face = face_of_file(path)) {
+      sources.push_back({face->first, face->second, other_font_reason(face->first)});
+    } else if (is_folder(path)) {
       auto found = fonts_in_folder(path);
       sources.insert(sources.end(), found.begin(), found.end());
     } else {
@@ -73,7 +136,7 @@ std::vector<font_source> font_sources(const options& opts) {
     auto found = installed_fonts();
     sources.insert(sources.end(), found.begin(), found.end());
   }
-  return sources;
+  return once_each(std::move(sources));
 }
 
 }  // namespace korvasto::cli

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "cli/options.h"
@@ -44,11 +45,12 @@ std::vector<font_source> fonts_in_folder(const std::filesystem::path& dir);
 std::vector<font_source> font_files_in(const std::filesystem::path& dir);
 
 // One installed face, with every family name the font gives itself (in all
-// its languages).
+// its languages), and its style names.
 struct installed_face {
   std::filesystem::path path;
   long face = 0;
   std::vector<std::string> families;
+  std::vector<std::string> styles;  // "Bold", "粗体", ...
 };
 
 // Whether two names (family names, the keys of rows) are the same, ignoring
@@ -58,16 +60,23 @@ bool same_family(std::string_view a, std::string_view b);
 // `text` with its ASCII letters in lower case, as file endings are compared.
 std::string ascii_lowered(std::string text);
 
-// The faces of `faces` of family `family`, in order. Throws
+// The faces of `faces` of family `family`, in order; where no family has
+// that name, "FAMILY:STYLE" names the faces of FAMILY with that style. Throws
 // std::runtime_error naming the family, and pointing at --installed, when
-// there is none.
+// there is none, or naming the family's styles when it has no such style.
 std::vector<font_source> faces_of_family(const std::vector<installed_face>& faces,
                                          const std::string& family);
+
+// "FILE#N" as face N of FILE, where no file has the name as written and
+// FILE exists; otherwise nothing.
+std::optional<std::pair<std::filesystem::path, long>> face_of_file(
+    const std::filesystem::path& path);
 
 // What a run counts, in the order given: the fonts named (folders searched),
 // then the faces of each --family, then, with --installed, every installed
 // face. Throws std::runtime_error when a family is unknown or the installed
-// fonts cannot be listed.
+// fonts cannot be listed. A file that two of them reach (by a link, a
+// second name of it, or two options) comes once, where it comes first.
 std::vector<font_source> font_sources(const options& opts);
 
 }  // namespace korvasto::cli

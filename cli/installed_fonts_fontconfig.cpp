@@ -116,7 +116,7 @@ std::vector<installed_face> list_faces() {
   if (!config) throw std::runtime_error("fontconfig could not load its configuration");
   const std::unique_ptr<FcPattern, pattern_closer> all(fc.FcPatternCreate());
   const std::unique_ptr<FcObjectSet, object_set_closer> objects(
-      fc.FcObjectSetBuild(FC_FILE, FC_INDEX, FC_FAMILY, FC_FONTFORMAT, nullptr));
+      fc.FcObjectSetBuild(FC_FILE, FC_INDEX, FC_FAMILY, FC_STYLE, FC_FONTFORMAT, nullptr));
   if (!all || !objects) throw std::runtime_error("fontconfig: out of memory");
   const std::unique_ptr<FcFontSet, font_set_closer> fonts(
       fc.FcFontList(config.get(), all.get(), objects.get()));
@@ -138,10 +138,14 @@ std::vector<installed_face> list_faces() {
     fc.FcPatternGetInteger(font, FC_INDEX, 0, &index);
     const long face = index & 0xFFFF;
     const auto [at, fresh] = position.try_emplace({path, face}, faces.size());
-    if (fresh) faces.push_back({path_from_text(path), face, {}});
+    if (fresh) faces.push_back({path_from_text(path), face, {}, {}});
     auto& families = faces[at->second].families;
     for (int n = 0; fc.FcPatternGetString(font, FC_FAMILY, n, &text) == FcResultMatch; ++n) {
       families.emplace_back(reinterpret_cast<const char*>(text));
+    }
+    auto& styles = faces[at->second].styles;
+    for (int n = 0; fc.FcPatternGetString(font, FC_STYLE, n, &text) == FcResultMatch; ++n) {
+      styles.emplace_back(reinterpret_cast<const char*>(text));
     }
   }
   std::sort(faces.begin(), faces.end(), [](const installed_face& a, const installed_face& b) {

@@ -69,7 +69,16 @@ std::vector<installed_face> installed_faces() {
       const long count = font_face_count(file.path);
       for (long i = 0; i < count; ++i) {
         try {
-          faces.push_back({file.path, i, font_import_face(file.path, i).family_names()});
+          const auto face = font_import_face(file.path, i);
+          installed_face found{file.path, i, face.family_names(), {}};
+          // The style is what the face's name adds to a family name.
+          const auto name = face.face_name();
+          for (const auto& family : found.families) {
+            if (name.size() > family.size() + 1 && name.starts_with(family + " ")) {
+              found.styles.push_back(name.substr(family.size() + 1));
+            }
+          }
+          faces.push_back(std::move(found));
         } catch (const file_error&) {
           // Not counted, so not offered either.
         }

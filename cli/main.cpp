@@ -1,6 +1,7 @@
 // korvasto-cli: the coverage of fonts, counted with the same core as the
 // windows, for batch work and for checking the core on real fonts.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #ifndef _WIN32
+#include <fcntl.h>
 #include <sys/resource.h>
 #endif
 
@@ -66,20 +68,20 @@ void print_usage_error(const std::string& message) {
   std::_Exit(status);
 }
 
-// One piece of work of a run: a run of faces of a file. The file of a face 0
-// comes opened from the listing, which read its header for the number of
-// faces; the other faces open it where they are counted. A file that could
-// not be listed comes as face 0 with the reason.
+// One piece of work of a run, listed in the worker that takes it up: a run
+// of files, each opened there and its header read for the number of faces,
+// or, once a file is listed, a run of its faces, counted from the one file
+// the listing opened.
 struct face_job {
-  std::size_t font = 0;  // Of the run's fonts.
-  long face = 0;
-  long faces = 1;  // From `face` on.
-  // Whether the face was picked (--index, or the system's font list), not
-  // found by listing the file.
-  bool picked = false;
+  std::size_t font = 0;   // Of the run's fonts.
+  std::size_t fonts = 1;  // Without `file`: the files from `font` on.
+  // With `file`: faces `face` to `end` - 1 of the font, handed on in runs of
+  // `run` faces.
   std::optional<font_file> file;
-  // Why the file cannot be read: the message of its file_error.
-  std::optional<std::string> failure;
+  long face = 0;
+  long end = 0;
+  long run = 1;
+  std::pair<std::size_t, long> order() const { return {font, face}; }
 };
 
 // What --missing prints for its one face.
@@ -111,74 +113,25 @@ struct face_outcome {
   std::variant<reported_face, forms::html_face, missing_text, face_failure> value;
 };
 
-// Lists the faces of the run's fonts, file after file, as the jobs need
-// them: a file whose faces are not picked is opened, and its header tells
-// how many faces it holds.
+// Hands out the run's fonts in runs of files, fewer to a job as fewer are
+// left, so that the threads end together: a file of a few kilobytes costs
+// less than handing it to a thread and its outcome back (docs/performance.md).
 class face_list {
  public:
-  face_list(const std::vector<cli::font_source>& fonts, const cli::options& opts, unsigned jobs)
-      : fonts_(fonts), opts_(opts), jobs_(jobs) {}
+  face_list(std::size_t fonts, unsigned jobs) : fonts_(fonts), jobs_(jobs) {}
 
   std::optional<face_job> next() {
-    if (face_ < faces_) {
-      face_job job{font_ - 1, face_,        std::min(run_, faces_ - face_),
-                   false,     std::nullopt, std::nullopt};
-      face_ += job.faces;
-      return job;
-    }
-    if (font_ == fonts_.size()) return std::nullopt;
-    const auto& source = fonts_[font_];
-    face_job job{font_++, 0, 1, false, std::nullopt, std::nullopt};
-    face_ = faces_ = 1;
-    if (source.unreadable) {
-      job.failure = file_error(source.path, *source.unreadable).what();
-      return job;
-    }
-    if (const auto picked = source.face ? source.face : opts_.index) {
-      job.face = *picked;
-      job.picked = true;
-      return job;
-    }
-    try {
-      job.file.emplace(source.path);
-    } catch (const file_error& e) {
-      job.failure = e.what();
-      return job;
-    }
-    // --missing takes the one face there is, and says so when there are
-    // more, once its face 0 is read.
-    if (opts_.missing) return job;
-    try {
-      faces_ = std::max(job.file->face_count(), 1L);
-    } catch (const file_error&) {
-      // No font: face 0 tells why.
-    }
-    // A face of a small collection costs less than handing it to a thread
-    // and back (docs/performance.md): runs of faces, a few for each thread
-    // at least, keep every thread busy.
-    run_ = std::clamp<long>(faces_ / (4 * static_cast<long>(jobs_)), 1, 64);
-    job.faces = std::min(run_, faces_);
-    face_ = job.faces;
+    if (font_ == fonts_) return std::nullopt;
+    const auto files = std::clamp<std::size_t>((fonts_ - font_) / (4 * std::size_t{jobs_}), 1, 32);
+    face_job job{font_, files, std::nullopt, 0, 0, 1};
+    font_ += files;
     return job;
   }
 
  private:
-  const std::vector<cli::font_source>& fonts_;
-  const cli::options& opts_;
+  std::size_t fonts_;
   unsigned jobs_;
-  std::size_t font_ = 0;  // The next file to list.
-  long face_ = 0;         // The next face of the file before it, of faces_.
-  long faces_ = 0;
-  long run_ = 1;  // Faces of that file a job.
-};
-
-// What a thread that counts faces keeps from one face to the next: the
-// file it read last, for the next faces of a collection, and the face it
-// counted last, which the run ends without closing (see end_run).
-struct face_reader {
-  std::size_t font = 0;
-  std::optional<font_file> file;
-  std::optional<font_char_list> face;
+  std::size_t font_ = 0;  // The next file to hand out.
 };
 
 // Counts one face: the work of a job, on any thread.
@@ -186,42 +139,98 @@ class face_counter {
  public:
   face_counter(const std::vector<cli::font_source>& fonts, const cli::options& opts,
                const character_lists& lists, const catalogue_entries& entries,
-               const cli::own_text& own, const std::vector<forms::html_row>& rows)
-      : fonts_(fonts), opts_(opts), lists_(lists), entries_(entries), own_(own), rows_(rows) {}
+               const cli::own_text& own, unsigned jobs, const std::vector<forms::html_row>& rows)
+      : fonts_(fonts),
+        opts_(opts),
+        lists_(lists),
+        entries_(entries),
+        own_(own),
+        jobs_(jobs),
+        rows_(rows) {}
 
-  // The outcomes of the job's faces, in order.
-  std::vector<face_outcome> operator()(face_job& job, face_reader& reader) const {
+  // The outcomes of the job's faces, in order. The faces of a collection
+  // large enough to be worth it are handed on through `later`, in runs.
+  std::vector<face_outcome> operator()(face_job& job,
+                                       const cli::later_part<face_job>& later) const {
     std::vector<face_outcome> outs;
-    outs.reserve(static_cast<std::size_t>(job.faces));
-    for (long face = job.face; face < job.face + job.faces; ++face) {
-      outs.push_back(count(job, face, reader));
+    if (!job.file) {
+      const auto first = job.font;
+      const auto end = job.font + job.fonts;
+      for (auto font = first; font < end; ++font) {
+        const auto& source = fonts_[font];
+        if (source.unreadable) {
+          outs.push_back(
+              {font, 0, face_failure{file_error(source.path, *source.unreadable).what()}});
+          continue;
+        }
+        const auto picked = source.face ? source.face : opts_.index;
+        std::optional<font_file> file;
+        try {
+          file.emplace(source.path);
+        } catch (const file_error& e) {
+          outs.push_back({font, picked.value_or(0), face_failure{e.what()}});
+          continue;
+        }
+        if (picked) {
+          outs.push_back(count(font, *file, *picked, true));
+          continue;
+        }
+        // --missing takes the one face there is, and says so when there
+        // are more, once its face 0 is read.
+        const long faces = opts_.missing ? 1 : std::max(file->face_count(), 1L);
+        const long run = run_of(faces, source.path);
+        if (faces <= run) {
+          for (long face = 0; face < faces; ++face) outs.push_back(count(font, *file, face, false));
+          continue;
+        }
+        if (font + 1 < end) later(face_job{font + 1, end - font - 1, std::nullopt, 0, 0, 1});
+        face_job members{font, 1, std::move(file), 0, faces, run};
+        if (font != first) {
+          later(std::move(members));
+          job.fonts = font - first;
+          return outs;
+        }
+        job = std::move(members);
+        break;
+      }
+      if (!job.file) return outs;
+    }
+    if (job.end - job.face > job.run) {
+      later(face_job{job.font, 1, job.file, job.face + job.run, job.end, job.run});
+      job.end = job.face + job.run;
+    }
+    outs.reserve(static_cast<std::size_t>(job.end - job.face));
+    for (long face = job.face; face < job.end; ++face) {
+      outs.push_back(count(job.font, *job.file, face, false));
     }
     return outs;
   }
 
  private:
-  face_outcome count(face_job& job, long face_index, face_reader& reader) const {
-    face_outcome out{job.font, face_index, face_failure{}};
-    const auto& path = fonts_[job.font].path;
+  // Faces of a collection a job counts: a few runs for each thread, and
+  // at least some 64 KiB of the file's bytes, since a face of a small
+  // collection costs less than handing it to a thread and its outcome back
+  // (docs/performance.md). At most 1,024, so that outcomes waiting their
+  // turn stay few.
+  long run_of(long faces, const std::filesystem::path& path) const {
+    if (jobs_ == 1 || faces == 1) return faces;
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    const double bytes_a_face =
+        error ? 1.0 : static_cast<double>(size) / static_cast<double>(faces);
+    const double by_bytes = std::ceil(65536.0 / std::max(bytes_a_face, 1.0));
+    const long per_thread = faces / (4 * static_cast<long>(jobs_));
+    return std::clamp<long>(std::max(per_thread, static_cast<long>(std::min(by_bytes, 1024.0))), 1,
+                            1024);
+  }
+
+  face_outcome count(std::size_t font, const font_file& file, long face_index, bool picked) const {
+    face_outcome out{font, face_index, face_failure{}};
+    const auto& path = fonts_[font].path;
     try {
-      if (job.failure) {
-        out.value = face_failure{*job.failure};
-        return out;
-      }
-      reader.face.reset();
-      if (job.file) {
-        reader.file = std::move(job.file);
-        job.file.reset();
-        reader.font = job.font;
-      } else if (!reader.file || reader.font != job.font) {
-        reader.file.reset();
-        reader.file.emplace(path);
-        reader.font = job.font;
-      }
-      reader.face = reader.file->face(face_index);
-      const auto& face = *reader.face;
+      const auto face = file.face(face_index);
       if (opts_.missing) {
-        out.value = missing_of(face, job);
+        out.value = missing_of(face, font, picked);
         return out;
       }
       std::optional<own_row> chars;
@@ -263,11 +272,12 @@ class face_counter {
     return out;
   }
 
-  missing_text missing_of(const font_char_list& face, const face_job& job) const {
-    if (!job.picked && face.face_count() != 1) {
+  missing_text missing_of(const font_char_list& face, std::size_t font, bool picked) const {
+    if (!picked && face.face_count() != 1) {
       throw cli::usage_error(cli::listing_option(opts_) + " works on one face, and " +
-                             path_text(fonts_[job.font].path) + " holds " +
-                             std::to_string(face.face_count()) + "; pick one with --index");
+                             path_text(fonts_[font].path) + " holds " +
+                             std::to_string(face.face_count()) + "; pick one with --index N or " +
+                             path_text(fonts_[font].path) + "#N");
     }
     std::string lines;
     const bool own = *opts_.missing == own_chars_key;
@@ -291,6 +301,7 @@ class face_counter {
   const character_lists& lists_;
   const catalogue_entries& entries_;
   const cli::own_text& own_;  // The row of --chars or --has, if any.
+  unsigned jobs_;
   // With --markdown and --require, every row's entries.
   const std::vector<forms::html_row>& rows_;
 };
@@ -402,12 +413,19 @@ class face_writer {
 
   void write_ranked() {
     const auto& key = *opts_.rank;
+    // --min: only the faces that reach it.
+    const auto kept = [&](const counted_face& face) {
+      return !opts_.rank_min || cli::reaches(face, key, *opts_.rank_min);
+    };
     if (!page_.empty()) {
+      std::erase_if(page_, [&](const forms::html_face& face) { return !kept(face.result); });
       cli::rank_faces(page_, key);
       return;
     }
     std::vector<counted_face> faces;
-    for (auto& face : ranked_) faces.push_back(std::move(face.result));
+    for (auto& face : ranked_) {
+      if (kept(face.result)) faces.push_back(std::move(face.result));
+    }
     cli::rank_faces(faces, key);
     std::string out;
     for (const auto& face : faces) {
@@ -440,12 +458,24 @@ class face_writer {
 // reserved); under a limit (ulimit -v) they are given half of it at most,
 // the rest left to the fonts and to the thread that prints. Without this,
 // 64 threads under 1 GiB leave that thread no memory at all.
+// The descriptors (ulimit -n) bound them too: a thread holds two files open
+// at most, the one it counts and a collection whose faces it handed on, and
+// a few are kept for the output, the report and the system's font list.
 unsigned threads_that_fit(unsigned jobs) {
 #ifndef _WIN32
   rlimit limit{};
   if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
     constexpr rlim_t per_thread = rlim_t{72} << 20;
-    return static_cast<unsigned>(std::clamp<rlim_t>(limit.rlim_cur / 2 / per_thread, 1, jobs));
+    jobs = static_cast<unsigned>(std::clamp<rlim_t>(limit.rlim_cur / 2 / per_thread, 1, jobs));
+  }
+  if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < 4096) {
+    rlim_t open_now = 0;
+    for (rlim_t fd = 0; fd < limit.rlim_cur; ++fd) {
+      if (fcntl(static_cast<int>(fd), F_GETFD) != -1) ++open_now;
+    }
+    constexpr rlim_t kept = 6;
+    const rlim_t spare = limit.rlim_cur > open_now + kept ? limit.rlim_cur - open_now - kept : 0;
+    jobs = static_cast<unsigned>(std::clamp<rlim_t>(spare / 2, 1, jobs));
   }
 #endif
   return jobs;
@@ -479,18 +509,19 @@ int run(const cli::options& opts) {
   }
   if (opts.missing && fonts.size() != 1) {
     throw cli::usage_error(cli::listing_option(opts) + " works on one face, and " +
-                           std::to_string(fonts.size()) + " fonts are given; name one file");
+                           std::to_string(fonts.size()) +
+                           " fonts are given; name one file, one face of a file (FILE#N) or one "
+                           "style of a family (--family \"NAME:STYLE\")");
   }
   if (opts.form == cli::output_form::csv) cli::write_out(forms::csv_header(own.given()));
   cli::progress_line progress(fonts.size() > 1);
   const unsigned jobs =
       threads_that_fit(opts.jobs.value_or(std::max(1u, std::thread::hardware_concurrency())));
-  face_list faces(fonts, opts, jobs);
+  face_list faces(fonts.size(), jobs);
   const auto rows = opts.form == cli::output_form::markdown && !opts.requirements.empty()
                         ? forms::html_rows(lists, own.get())
                         : std::vector<forms::html_row>();
-  const face_counter count(fonts, opts, lists, entries, own, rows);
-  std::vector<face_reader> readers(jobs);
+  const face_counter count(fonts, opts, lists, entries, own, jobs, rows);
   std::optional<cli::badge_folder> badges;
   if (!opts.badges.empty()) {
     std::vector<std::string> files;
@@ -500,7 +531,7 @@ int run(const cli::options& opts) {
   face_writer writer(fonts, opts, lists, own, progress, badges);
   cli::run_ordered<face_job, std::vector<face_outcome>>(
       jobs, [&] { return faces.next(); },
-      [&](unsigned thread, face_job& job) { return count(job, readers[thread]); },
+      [&](face_job& job, const cli::later_part<face_job>& later) { return count(job, later); },
       [&](const face_job&, std::vector<face_outcome>& outs) { return writer.write(outs); });
   writer.finish();
   const bool unmet = writer.report_unmet();

@@ -29,6 +29,19 @@ unsigned parse_jobs(const std::string& text) {
   return value;
 }
 
+options::threshold parse_min(const std::string& text) {
+  options::threshold result;
+  result.percent = text.ends_with('%');
+  const auto* const end = text.data() + text.size() - (result.percent ? 1 : 0);
+  const auto [stop, error] = std::from_chars(text.data(), end, result.value);
+  const bool whole = result.percent || result.value == static_cast<long long>(result.value);
+  if (text.empty() || error != std::errc() || stop != end || !(result.value >= 0) || !whole ||
+      (result.percent && result.value > 100)) {
+    throw usage_error("--min needs a count (6763) or a share of the row (99.5%), not " + text);
+  }
+  return result;
+}
+
 void add_key_line(std::string& text, std::string_view key, std::string_view name) {
   text += "    ";
   text += key;
@@ -37,11 +50,49 @@ void add_key_line(std::string& text, std::string_view key, std::string_view name
   text += "\n";
 }
 
+// The edits (a byte put in, taken out or changed) that make `a` into `b`,
+// letter case aside.
+std::size_t edit_distance(std::string_view a, std::string_view b) {
+  std::vector<std::size_t> row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    auto diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const auto above = row[j];
+      const bool same = same_family(a.substr(i - 1, 1), b.substr(j - 1, 1));
+      row[j] = std::min({above + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+// The key nearest to `text`, the first in catalogue order of those as near,
+// if it is near enough to be the one meant: a few edits from it.
+std::optional<std::string_view> nearest_key(std::string_view text) {
+  std::string_view best;
+  auto best_distance = static_cast<std::size_t>(-1);
+  const auto consider = [&](std::string_view key) {
+    const auto distance = edit_distance(text, key);
+    if (distance < best_distance) best = key, best_distance = distance;
+  };
+  for (const auto& set : set_rows) consider(set.key);
+  for (const auto& block : block_rows) consider(block.key);
+  consider(own_chars_key);
+  if (best_distance > std::max<std::size_t>(2, text.size() / 3)) return std::nullopt;
+  return best;
+}
+
 // A key given by --missing or --rank, as the catalogue writes it.
 std::string key_of_option(const std::string& option, const std::string& text) {
   const auto key = key_named(text);
   if (!key) {
-    throw usage_error("unknown key " + text + " for " + option + "; the keys are " +
+    // The text is the user's and may be long; no key is past 64 bytes.
+    const auto nearest = text.size() > 64 ? std::nullopt : nearest_key(text);
+    throw usage_error("unknown key " + text + " for " + option + "; " +
+                      (nearest ? "did you mean " + std::string(*nearest) + "? The keys are "
+                               : std::string("the keys are ")) +
                       coverage_keys() + ", and chars with --chars or --has");
   }
   return *key;
@@ -122,9 +173,11 @@ std::string usage_text() {
          "the fonts map. Reads TrueType/OpenType fonts, collections, WOFF and WOFF2.\n"
          "A FOLDER is searched, with its sub-folders, for the font files in it\n"
          "(.ttf .otf .ttc .otc .woff .woff2), which are counted in name order.\n"
+         "FILE#N is face N of FILE only. A file two names reach is counted once.\n"
          "  --family NAME  count the installed faces of family NAME (letter case\n"
          "                 aside; any name the font gives its family, such as\n"
-         "                 \"Noto Sans CJK SC\" or 霞鹜文楷); may be given again\n"
+         "                 \"Noto Sans CJK SC\" or 霞鹜文楷); may be given again;\n"
+         "                 NAME:STYLE takes the faces of that style only\n"
          "  --installed    count every installed face\n"
          "  --lists DIR    read the eleven *-han.txt character lists from DIR (default:\n"
          "                 the working directory when they are there, else the\n"
@@ -150,12 +203,17 @@ std::string usage_text() {
          "                 FILE (- for standard input), white space and control\n"
          "                 characters aside\n"
          "  --has TEXT     the row chars of the characters of TEXT, where U+ and 4 to\n"
-         "                 6 hex digits stand for that code point (--has 𠮷U+2A6D6)\n"
+         "                 6 hex digits stand for that code point (--has 𠮷U+2A6D6);\n"
+         "                 a passage (over 24 characters, or with line ends) is\n"
+         "                 named by its length\n"
          "  --rank KEY     the faces sorted by their count of KEY, most first, one\n"
          "                 line a face (with --json, --csv or --html: in that order)\n"
-         "  --diff OLD NEW the rows whose counts differ between two fonts, then the\n"
-         "                 code points added and removed; --index N picks the face\n"
-         "                 in both, collections of as many faces go member by member\n"
+         "  --min N|N%     with --rank: only the faces whose count of KEY reaches N,\n"
+         "                 or N% of the row's entries that can count\n"
+         "  --diff OLD NEW the rows with characters added or removed between two\n"
+         "                 fonts, then the code points added and removed; --index N\n"
+         "                 picks the face in both, collections of as many faces go\n"
+         "                 member by member\n"
          "  --html FILE    write the faces side by side as one HTML page to FILE,\n"
          "                 with each row's missing characters (not with --json,\n"
          "                 --csv, --missing or --empty)\n"
@@ -206,6 +264,7 @@ std::string listing_option(const options& opts) { return opts.empty ? "--empty" 
 options parse_options(std::span<const std::string> args) {
   options result;
   bool only_files = false;
+  bool diff = false;
   const auto value_of = [&](std::size_t& i, const std::string& what) -> const std::string& {
     if (++i == args.size()) throw usage_error(args[i - 1] + " needs " + what);
     return args[i];
@@ -244,6 +303,8 @@ options parse_options(std::span<const std::string> args) {
       if (result.empty) result.check_cff = true;
     } else if (arg == "--rank") {
       result.rank = key_of_option(arg, value_of(i, "a set or block key"));
+    } else if (arg == "--min") {
+      result.rank_min = parse_min(value_of(i, "a count or a share (N or N%)"));
     } else if (arg == "--chars") {
       if (result.chars_file) throw usage_error("give --chars once");
       const auto& file = value_of(i, "a text file (- for standard input)");
@@ -253,12 +314,9 @@ options parse_options(std::span<const std::string> args) {
       if (result.has) throw usage_error("give --has once, with all its characters");
       result.has = value_of(i, "the characters to look for");
     } else if (arg == "--diff") {
-      const auto& old_font = value_of(i, "two fonts, the old and the new");
-      const auto& new_font = value_of(i, "two fonts, the old and the new");
-      if (old_font.empty() || new_font.empty()) {
-        throw usage_error("--diff needs two fonts, not an empty name");
-      }
-      result.diff = {path_from_text(old_font), path_from_text(new_font)};
+      // The two fonts are the run's fonts, wherever they are given, so that
+      // an option between --diff and them is read as the option it is.
+      diff = true;
     } else if (arg == "--code-points") {
       result.code_points = true;
     } else if (arg == "--check-cff") {
@@ -301,17 +359,17 @@ options parse_options(std::span<const std::string> args) {
                std::any_of(result.require_kept.begin(), result.require_kept.end(), names_own))) {
     throw usage_error("the key chars names the row of --chars FILE or --has TEXT: give one");
   }
-  if (result.code_points && !result.missing && !result.diff) {
+  if (result.code_points && !result.missing && !diff) {
     throw usage_error("--code-points goes with --missing, --empty or --diff");
   }
-  if (!result.require_kept.empty() && !result.diff) {
+  if (!result.require_kept.empty() && !diff) {
     throw usage_error(
         "--require-kept goes with --diff OLD NEW; --require checks one font's counts");
   }
   if (!result.badges.empty() && result.requirements.empty()) {
     throw usage_error("--badge makes a badge for each row of --require KEY: give one");
   }
-  if (result.diff) {
+  if (diff) {
     if (!result.requirements.empty() || !result.badges.empty()) {
       throw usage_error(
           "--diff checks what a font kept with --require-kept KEY; --require and "
@@ -320,15 +378,28 @@ options parse_options(std::span<const std::string> args) {
     if (result.form == output_form::markdown) {
       throw usage_error("--diff prints text or --json: give it without --markdown");
     }
-    if (!result.fonts.empty() || !result.families.empty() || result.installed) {
-      throw usage_error("--diff compares the two fonts given after it: name no other font");
+    if (!result.families.empty() || result.installed) {
+      throw usage_error("--diff compares two font files: give it without --family or --installed");
     }
+    const auto& fonts = result.fonts;
+    if (fonts.size() != 2) {
+      throw usage_error("--diff needs two fonts, the old and the new, and " +
+                        (fonts.empty()       ? std::string("none is given")
+                         : fonts.size() == 1 ? "only " + path_text(fonts[0]) + " is given"
+                                             : std::to_string(fonts.size()) + " are given"));
+    }
+    if (fonts[0].empty() || fonts[1].empty()) {
+      throw usage_error("--diff needs two fonts, not an empty name");
+    }
+    result.diff = {fonts[0], fonts[1]};
+    result.fonts.clear();
     if (result.missing || result.rank || !result.html.empty() || result.form == output_form::csv) {
       throw usage_error("--diff prints text or --json: give it without " + listing_option(result) +
                         ", --rank, --html or --csv");
     }
     return result;
   }
+  if (result.rank_min && !result.rank) throw usage_error("--min goes with --rank KEY");
   if (result.rank && result.missing) {
     throw usage_error("--rank sorts the faces and " + listing_option(result) +
                       " lists one face's: give one of them");

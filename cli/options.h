@@ -48,6 +48,13 @@ struct options {
   std::optional<std::filesystem::path> chars_file;
   std::optional<std::string> has;
   std::optional<std::string> rank;  // Sort the faces by their count of this key.
+  // With `rank` (--min N or N%), only the faces whose count of the key
+  // reaches N, or N% of its entries that can count.
+  struct threshold {
+    double value = 0;
+    bool percent = false;
+  };
+  std::optional<threshold> rank_min;
   // Compare these two fonts instead of counting.
   std::optional<std::pair<std::filesystem::path, std::filesystem::path>> diff;
   bool code_points = false;  // U+XXXX in place of characters.

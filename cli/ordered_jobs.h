@@ -1,17 +1,18 @@
 // Work on several threads whose results are taken in order, as if it had run
-// on one: korvasto-cli counts many faces at a time and prints them in the
-// order of its arguments and of the members of each collection.
+// on one: korvasto-cli lists and counts many files at a time and prints them
+// in the order of its arguments and of the members of each collection.
 #pragma once
 
 #include <algorithm>
 #include <condition_variable>
 #include <cstddef>
-#include <deque>
 #include <exception>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <new>
 #include <optional>
+#include <set>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -19,202 +20,240 @@
 
 namespace korvasto::cli {
 
-// How many items may be listed and not yet taken: wider than the threads, so
-// that they can go on with later items while an earlier one takes long;
-// what waits beyond the threads is results and items listed ahead.
+// How many units may be listed and not yet taken: wider than the threads, so
+// that they can go on with later units while an earlier one takes long;
+// what waits beyond the threads is results and units listed ahead.
 constexpr std::size_t ordered_window(unsigned jobs) { return std::size_t{4} * std::max(1u, jobs); }
 
-// Maps `work` over the items that `next` lists and hands each result to
-// `take`, in the order listed, on the calling thread. `next` (on the calling
-// thread) gives the items one by one, nothing at the end, and is not asked
-// again then; it is asked only while fewer than ordered_window(jobs) items
-// are listed and not taken.
-// `work(thread, item)` runs on up to `jobs` threads (`thread`, 0 to jobs - 1,
-// tells which, for what the work keeps per thread); with `jobs` 1, or when a
-// single item is listed in all, it runs on the calling thread and no thread
-// is started. A thread that cannot be started means fewer threads, and with
-// none the calling thread does the work itself. A thread whose work runs
-// out of memory (a thread's first allocation takes a heap of its own, which
-// an address-space limit may refuse) ends, and the calling thread does that
-// item again, with the same `thread`, and the items no thread is left for.
-// Any other exception from `work` goes to the calling thread (as does
-// std::bad_alloc from the work it does itself): it is thrown there in place
-// of the item's `take`, once the items before it are taken. When `take`
-// returns false or throws, or `next` throws, no item is started any more;
-// the threads finish the items they hold and end before this returns (or
-// the exception goes on).
-template <typename Item, typename Result>
-void run_ordered(unsigned jobs, const std::function<std::optional<Item>()>& next,
-                 const std::function<Result(unsigned, Item&)>& work,
-                 const std::function<bool(const Item&, Result&)>& take) {
-  const std::size_t window = ordered_window(jobs);
+// Hands a part of a unit's work to the other threads: `later(part)` adds
+// `part` as a unit of its own, to be worked and taken in its place.
+template <typename Unit>
+using later_part = std::function<void(Unit)>;
+
+// Maps `work` over the units that `next` lists and hands each result to
+// `take`, in the units' order, on the calling thread.
+//
+// A Unit has `order()`, a key that sorts units as their results are taken;
+// `next` gives units in ascending order, each after every unit given before
+// and every part handed on, and nothing at the end (it is not asked again
+// then). It is asked only while fewer than ordered_window(jobs) units are
+// listed and not taken, on any thread, one call at a time; it must not
+// throw. `work(unit, later)` may hand parts of its unit on through `later`
+// (their keys after its own and before the next unit's) so that other
+// threads take them up, and then changes `unit` to what it keeps: a unit
+// worked again does not hand its parts on twice.
+//
+// The calling thread works too; up to `jobs` - 1 more threads are started,
+// one at a time, only while units wait that no thread is free to take, so
+// that a run of one unit starts none. A thread that cannot be started means
+// fewer threads. When work runs out of memory (std::bad_alloc), its thread
+// ends, unless it is the calling one, and fewer units are worked at once
+// from then on: the others finish theirs, and the calling thread works that
+// unit again alone, with the memory they gave back; only std::bad_alloc
+// from that is the run's. Any other exception from `work` goes to the
+// calling thread: it is thrown there in place of the unit's `take`, once the
+// units before it are taken. When `take` returns false or throws, no unit is
+// started any more; the threads finish the units they hold and end before
+// this returns (or the exception goes on).
+template <typename Unit, typename Result>
+void run_ordered(unsigned jobs, const std::function<std::optional<Unit>()>& next,
+                 const std::function<Result(Unit&, const later_part<Unit>&)>& work,
+                 const std::function<bool(const Unit&, Result&)>& take) {
+  using key = decltype(std::declval<const Unit&>().order());
+  enum class state { ready, running, again, done };
   struct slot {
-    Item item;
+    Unit unit;
     std::optional<Result> result;
     std::exception_ptr error;
-    bool done = false;
-    // The thread ran out of memory for the item and ended: the calling
-    // thread does it again as `thread`.
-    std::optional<unsigned> again;
+    state at = state::ready;
   };
-  const auto run_one = [&](unsigned thread, slot& s) {
+  jobs = std::max(1u, jobs);
+  const std::size_t window = ordered_window(jobs);
+
+  std::mutex mutex;
+  // Wakes the calling thread (the front unit is done, work waits, a thread
+  // ended) and the other threads (work waits, or the run stops).
+  std::condition_variable caller_wakes;
+  std::condition_variable helper_wakes;
+  std::map<key, slot> listed;  // Listed and not taken.
+  std::set<key> ready;         // Of `listed`, not started.
+  std::set<key> again;         // Of `listed`, to work again alone.
+  bool alone = false;          // One of them is worked, and nothing else.
+  bool listing_done = false;
+  bool stop = false;
+  unsigned allowed = jobs;  // Units worked at once.
+  unsigned active = 0;      // Units being worked.
+  unsigned idle = 0;        // Threads other than the calling one, waiting.
+  unsigned helpers = 0;     // Threads other than the calling one started.
+  unsigned spawning = 0;
+  bool more_threads = jobs > 1;
+  std::mutex threads_mutex;
+  std::vector<std::jthread> threads;
+
+  const auto add = [&](Unit&& unit) {
+    const auto k = unit.order();
+    listed.emplace(k, slot{std::move(unit), {}, {}, state::ready});
+    ready.insert(k);
+  };
+  // Keeps a unit listed ahead, so that a thread taking one knows whether
+  // any other waits.
+  const auto list_ahead = [&] {
+    while (!listing_done && ready.size() < 2 && listed.size() < window) {
+      if (auto unit = next()) {
+        add(std::move(*unit));
+      } else {
+        listing_done = true;
+      }
+    }
+  };
+  // The unit a thread may start now, if any.
+  const auto take_up = [&](bool caller) -> slot* {
+    if (alone) return nullptr;
+    if (!again.empty()) {
+      if (!caller || active != 0) return nullptr;
+      auto& s = listed.at(*again.begin());
+      again.erase(again.begin());
+      alone = true;
+      s.at = state::running;
+      ++active;
+      return &s;
+    }
+    if (active >= allowed) return nullptr;
+    list_ahead();
+    if (ready.empty()) return nullptr;
+    const auto k = *ready.begin();
+    // Beyond the window only the front unit starts, which must be done for
+    // any to be taken.
+    if (listed.size() > window && k != listed.begin()->first) return nullptr;
+    ready.erase(ready.begin());
+    auto& s = listed.at(k);
+    s.at = state::running;
+    ++active;
+    return &s;
+  };
+  std::function<void(std::unique_lock<std::mutex>&)> start_helper_if_needed;
+  // Units wait: a free thread takes one up, or else a new one is started.
+  const auto units_wait = [&](std::unique_lock<std::mutex>& lock) {
+    if (ready.empty()) return;
+    if (idle > 0) {
+      helper_wakes.notify_one();
+    } else {
+      caller_wakes.notify_one();
+      start_helper_if_needed(lock);
+    }
+  };
+  // Works `s` with the lock released; true when its thread is to end.
+  const auto work_on = [&](slot& s, std::unique_lock<std::mutex>& lock, bool caller,
+                           bool was_alone) {
+    const later_part<Unit> later = [&](Unit part) {
+      std::unique_lock part_lock(mutex);
+      add(std::move(part));
+      units_wait(part_lock);
+    };
+    lock.unlock();
+    bool out_of_memory = false;
     try {
-      s.result.emplace(work(thread, s.item));
+      s.result.emplace(work(s.unit, later));
+    } catch (const std::bad_alloc&) {
+      out_of_memory = true;
     } catch (...) {
       s.error = std::current_exception();
     }
+    lock.lock();
+    --active;
+    if (was_alone) alone = false;
+    if (out_of_memory && !was_alone) {
+      s.result.reset();
+      s.at = state::again;
+      again.insert(s.unit.order());
+      allowed = std::max(1u, allowed / 2);
+      if (active == 0) caller_wakes.notify_one();
+      return !caller;
+    }
+    if (out_of_memory) s.error = std::make_exception_ptr(std::bad_alloc());
+    s.at = state::done;
+    if (&s == &listed.begin()->second || (!again.empty() && active == 0)) {
+      caller_wakes.notify_one();
+    }
+    units_wait(lock);
+    return false;
   };
-  const auto take_one = [&](slot& s) {
-    if (s.error) std::rethrow_exception(s.error);
-    return take(s.item, *s.result);
+  const auto helper = [&] {
+    std::unique_lock lock(mutex);
+    for (;;) {
+      if (stop) break;
+      if (auto* s = take_up(false)) {
+        units_wait(lock);
+        if (work_on(*s, lock, false, false)) break;
+        continue;
+      }
+      ++idle;
+      helper_wakes.wait(lock);
+      --idle;
+    }
+    --helpers;
+    caller_wakes.notify_one();
+  };
+  start_helper_if_needed = [&](std::unique_lock<std::mutex>& lock) {
+    if (stop || !more_threads || alone || !again.empty() || helpers + spawning >= jobs - 1 ||
+        ready.size() <= idle) {
+      return;
+    }
+    ++spawning;
+    lock.unlock();
+    bool started = true;
+    try {
+      const std::lock_guard threads_lock(threads_mutex);
+      threads.emplace_back(helper);
+    } catch (const std::system_error&) {
+      // The system has no thread, or no stack for one, to spare.
+      started = false;
+    } catch (const std::bad_alloc&) {
+      started = false;
+    }
+    lock.lock();
+    --spawning;
+    if (started) {
+      ++helpers;
+    } else {
+      more_threads = false;
+    }
+    caller_wakes.notify_one();
   };
 
-  // Listed and not taken, the next to take first. A deque keeps the slots
-  // where they are while items are added at the back and taken at the front.
-  std::deque<slot> listed;
-  std::optional<Item> item = next();
-  if (!item) return;
-  listed.push_back(slot{std::move(*item), {}, {}, false, {}});
-  item = jobs > 1 ? next() : std::nullopt;
-  if (!item) {
-    // One at a time on this thread: list, work, take.
-    for (bool listing_done = jobs > 1; !listed.empty();) {
-      run_one(0, listed.front());
-      const bool go_on = take_one(listed.front());
-      listed.pop_front();
-      if (!go_on || listing_done) return;
-      if (auto more = next()) {
-        listed.push_back(slot{std::move(*more), {}, {}, false, {}});
-      } else {
-        listing_done = true;
-      }
-    }
-    return;
-  }
-
-  std::mutex mutex;
-  // Wakes the threads when an item may start, and this thread when the
-  // next item to take is done: each waits only for its own.
-  std::condition_variable can_start;
-  std::condition_variable front_done;
-  std::size_t started = 0;  // Of `listed`, from the front.
-  std::size_t working = 0;  // Threads that have not ended.
-  bool stop = false;
-  const auto worker = [&](unsigned thread) {
-    for (bool ends = false; !ends;) {
-      slot* s = nullptr;
-      {
-        std::unique_lock lock(mutex);
-        can_start.wait(lock, [&] { return stop || started < listed.size(); });
-        if (stop) break;
-        s = &listed[started++];
-      }
-      try {
-        s->result.emplace(work(thread, s->item));
-      } catch (const std::bad_alloc&) {
-        s->again = thread;
-        ends = true;
-      } catch (...) {
-        s->error = std::current_exception();
-      }
-      bool front = false;
-      {
-        const std::lock_guard lock(mutex);
-        s->done = true;
-        front = s == &listed.front();
-      }
-      if (front) front_done.notify_one();
-    }
-    {
-      const std::lock_guard lock(mutex);
-      --working;
-    }
-    front_done.notify_one();
-  };
-  std::vector<std::jthread> threads;
-  bool more_threads = true;
-  // Joins the threads on every way out, an exception included.
+  // Stops and joins the threads on every way out, an exception included.
   struct stopper {
-    std::mutex& mutex;
-    std::condition_variable& can_start;
-    bool& stop;
-    std::vector<std::jthread>& threads;
-    ~stopper() {
-      {
-        const std::lock_guard lock(mutex);
-        stop = true;
-      }
-      can_start.notify_all();
-      threads.clear();
-    }
-  } stop_all{mutex, can_start, stop, threads};
-  // Adds the item listed to the window, and a thread for it while there
-  // are fewer than items. Only this thread changes `listed` and `threads`.
-  const auto add = [&](Item&& added) {
-    {
-      const std::lock_guard lock(mutex);
-      listed.push_back(slot{std::move(added), {}, {}, false, {}});
-    }
-    can_start.notify_one();
-    if (more_threads && threads.size() < jobs && threads.size() < listed.size()) {
-      try {
-        {
-          const std::lock_guard lock(mutex);
-          ++working;
-        }
-        threads.emplace_back(worker, static_cast<unsigned>(threads.size()));
-      } catch (const std::system_error&) {
-        // The system has no thread, or no stack for one, to spare.
-        more_threads = false;
-      } catch (const std::bad_alloc&) {
-        more_threads = false;
-      }
-      if (!more_threads) {
-        const std::lock_guard lock(mutex);
-        --working;
-      }
-    }
-  };
-  add(std::move(*item));
-  bool listing_done = false;
-  for (;;) {
-    // Sizes of `listed` are read here without the lock: only this thread
-    // changes them.
-    while (!listing_done && listed.size() < window) {
-      if (auto more = next()) {
-        add(std::move(*more));
-      } else {
-        listing_done = true;
-      }
-    }
-    slot* front = nullptr;
+    std::function<void()> stop_all;
+    ~stopper() { stop_all(); }
+  } stop_all{[&] {
     {
       std::unique_lock lock(mutex);
-      front_done.wait(lock, [&] { return listed.front().done || working == 0; });
-      front = &listed.front();
-      if (!front->done) {
-        // No thread is left: this one works on the front item, which none
-        // has started.
-        more_threads = false;
-        started = 1;
-        lock.unlock();
-        run_one(0, *front);
-        lock.lock();
-        front->done = true;
-      }
+      stop = true;
+      caller_wakes.wait(lock, [&] { return spawning == 0; });
     }
-    if (const auto thread = front->again) {
-      more_threads = false;
-      run_one(*thread, *front);
+    helper_wakes.notify_all();
+    threads.clear();
+  }};
+  std::unique_lock lock(mutex);
+  for (;;) {
+    if (!listed.empty() && listed.begin()->second.at == state::done) {
+      auto node = listed.extract(listed.begin());
+      lock.unlock();
+      auto& s = node.mapped();
+      if (s.error) std::rethrow_exception(s.error);
+      if (!take(s.unit, *s.result)) return;
+      lock.lock();
+      units_wait(lock);
+      continue;
     }
-    // Done, the front slot is left alone by the threads until it is taken.
-    const bool go_on = take_one(*front);
-    {
-      const std::lock_guard lock(mutex);
-      listed.pop_front();
-      --started;
+    const bool again_now = !again.empty();
+    if (auto* s = take_up(true)) {
+      units_wait(lock);
+      work_on(*s, lock, true, again_now);
+      continue;
     }
-    if (!go_on || (listing_done && listed.empty())) return;
+    if (listing_done && listed.empty()) return;
+    caller_wakes.wait(lock);
   }
 }
 

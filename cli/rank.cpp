@@ -46,6 +46,14 @@ row_standing standing_in(const counted_face& face, std::string_view key) {
   return {count, size, entries, entries - std::min(covered, entries)};
 }
 
+bool reaches(const counted_face& face, std::string_view key, const options::threshold& at_least) {
+  const auto standing = standing_in(face, key);
+  if (!at_least.percent) return static_cast<double>(standing.count) >= at_least.value;
+  // As the percentage shows it: of the entries, those not missing.
+  const auto covered = static_cast<double>(standing.entries - standing.missing);
+  return covered * 100 >= at_least.value * static_cast<double>(standing.entries);
+}
+
 void rank_faces(std::vector<counted_face>& faces, std::string_view key) {
   std::stable_sort(faces.begin(), faces.end(), [&](const counted_face& a, const counted_face& b) {
     return ranks_before(a, b, key);

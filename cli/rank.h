@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/options.h"
 #include "forms/html_report.h"
 #include "forms/report.h"
 
@@ -19,6 +20,10 @@ struct row_standing {
   std::size_t missing = 0;  // Of those, the ones the face does not map.
 };
 row_standing standing_in(const counted_face& face, std::string_view key);
+
+// Whether the face's count of `key` reaches `at_least`: a count, or a share
+// (in percent) of the row's entries that can count, as the rows show it.
+bool reaches(const counted_face& face, std::string_view key, const options::threshold& at_least);
 
 // Sorts by the count of `key`, most first, then by the face's name, its
 // file and its number in the file.

@@ -53,8 +53,11 @@ void write_in_place(const fs::path& file, const fs::path& report, std::string_vi
   if (out.fail()) fail(report, reason_of(errno));
 }
 
+// Short whatever the report's name, which may be near the most a file
+// system takes (255 bytes): the report's own name is only given by rename.
 fs::path temporary_name(const fs::path& file, std::random_device& random) {
-  const auto name = "." + path_text(file.filename()) + "." + forms::base36(random()) + ".tmp";
+  const auto name =
+      ".korvasto-report." + forms::base36(random()) + forms::base36(random()) + ".tmp";
   return file.parent_path() / path_from_text(name);
 }
 
@@ -221,6 +224,23 @@ void check_replaceable(const fs::path& report) {
     // Where there is no file yet, making one says what is wrong.
     if (error != ENOENT && error != ENOTDIR)
       fail(report, "cannot be replaced: " + reason_of(error));
+  }
+  // A report is made beside its target and renamed over it, so that a failed
+  // run keeps the old one whole: a folder that takes no new file is refused
+  // now, naming the folder, rather than after the count and blaming a file
+  // that may well be writable. A pipe or a device is written as it is.
+  struct stat status {};
+  if (::stat(target.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) return;
+  std::error_code ignored;
+  const auto folder =
+      target.parent_path().empty() ? fs::current_path(ignored) : target.parent_path();
+  if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+    const int error = errno;
+    // Said as the report is made, with the reason making it gives.
+    if (error == ENOENT || error == ENOTDIR || error == ENAMETOOLONG) return;
+    fail(report, "the folder " + path_text(folder) + " cannot be written (" + reason_of(error) +
+                     "): the report is made in it as a new file, then renamed over the old "
+                     "one; name a report in a folder that can be written");
   }
 #endif
 }

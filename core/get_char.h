@@ -109,8 +109,8 @@ font_char_list font_import_face(const std::filesystem::path& path, long face_ind
 // opened one after another from one open file, each for the cost of its own
 // bytes (its table directory and the tables read). A table read is capped
 // (table_limit in core/sfnt/sfnt_file.h); a face that needs more is refused
-// with an error that says so. A font_file, and the faces opened from it, are
-// for one thread at a time.
+// with an error that says so. Copies share the open file; the faces opened
+// from it may be read on several threads, their reads taking turns.
 class font_file {
  public:
   // Opens the file and reads its header. Throws file_error naming it when it

@@ -68,6 +68,40 @@ int hex_value(char c) {
   return -1;
 }
 
+// Whether `bytes` go on as GB 18030 would for a while: pairs (81..FE,
+// 40..FE but 7F) and quadruples (81..FE, 30..39, 81..FE, 30..39) with ASCII
+// between, a sequence cut by the end aside; at least two of them all of high
+// bytes (as most Chinese characters are), which Latin-1 text, an accented
+// letter before a plain one, seldom has.
+bool looks_like_gb18030(std::string_view bytes) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+  const auto lead = [](unsigned b) { return b >= 0x81 && b <= 0xFE; };
+  const auto digit = [](unsigned b) { return b >= 0x30 && b <= 0x39; };
+  bytes = bytes.substr(0, 256);
+  std::size_t i = 0, high = 0;
+  while (i < bytes.size()) {
+    if (byte(i) < 0x80) {
+      ++i;
+      continue;
+    }
+    if (!lead(byte(i))) return false;
+    if (i + 1 == bytes.size()) break;
+    const auto second = byte(i + 1);
+    if (second >= 0x40 && second <= 0xFE && second != 0x7F) {
+      high += second >= 0x80;
+      i += 2;
+    } else if (digit(second)) {
+      if (i + 3 >= bytes.size()) break;
+      if (!lead(byte(i + 2)) || !digit(byte(i + 3))) return false;
+      ++high;
+      i += 4;
+    } else {
+      return false;
+    }
+  }
+  return high > 1;
+}
+
 }  // namespace
 
 bool is_uncounted(char_code code) {
@@ -78,8 +112,25 @@ bool is_uncounted(char_code code) {
 own_text_scanner::own_text_scanner(std::filesystem::path file)
     : file_(std::move(file)), bmp_(bmp_end / 64) {}
 
-void own_text_scanner::not_utf8() const {
-  throw file_error(file_, "line " + std::to_string(line_) + ": is not UTF-8");
+std::string_view text_encoding_hint(std::string_view start, std::string_view at) {
+  using namespace std::string_view_literals;
+  if (start.starts_with("\xFF\xFE\0\0"sv) || start.starts_with("\0\0\xFE\xFF"sv)) {
+    return "; it looks like UTF-32 (it starts with a byte-order mark): iconv -f UTF-32 -t UTF-8 "
+           "converts it";
+  }
+  if (start.starts_with("\xFF\xFE") || start.starts_with("\xFE\xFF")) {
+    return "; it looks like UTF-16 (it starts with a byte-order mark): iconv -f UTF-16 -t UTF-8 "
+           "converts it";
+  }
+  if (looks_like_gb18030(at)) {
+    return "; it looks like GB 18030 (or GBK, GB 2312): iconv -f GB18030 -t UTF-8 converts it";
+  }
+  return "";
+}
+
+void own_text_scanner::not_utf8(std::string_view at) const {
+  throw file_error(file_, "line " + std::to_string(line_) + ": is not UTF-8" +
+                              std::string(text_encoding_hint(start_, at)));
 }
 
 // Every code, those that do not count too: they are left out once, in
@@ -94,6 +145,7 @@ void own_text_scanner::add(char_code code) {
 }
 
 void own_text_scanner::feed(std::string_view text) {
+  if (start_.size() < 4) start_ += text.substr(0, 4 - start_.size());
   if (!carry_.empty()) {
     // Completes the character the last piece cut.
     const auto need = static_cast<std::size_t>(
@@ -104,10 +156,10 @@ void own_text_scanner::feed(std::string_view text) {
       text.remove_prefix(1);
     }
     if (carry_.size() < need) {
-      if (!cut_by_the_end(carry_)) not_utf8();
+      if (!cut_by_the_end(carry_)) not_utf8(carry_);
       return;
     }
-    if (utf8_sequence_length(carry_) != carry_.size()) not_utf8();
+    if (utf8_sequence_length(carry_) != carry_.size()) not_utf8(carry_);
     add(decode(carry_));
     carry_.clear();
   }
@@ -152,7 +204,7 @@ void own_text_scanner::feed(std::string_view text) {
       continue;
     }
     line_ = line;
-    if (!cut_by_the_end(rest)) not_utf8();
+    if (!cut_by_the_end(rest)) not_utf8(rest);
     carry_.assign(rest);
     return;
   }
@@ -160,7 +212,8 @@ void own_text_scanner::feed(std::string_view text) {
 }
 
 std::vector<char_code> own_text_scanner::finish() const {
-  if (!carry_.empty()) not_utf8();
+  // Cut inside a character: UTF-8 still, only not whole.
+  if (!carry_.empty()) not_utf8({});
   std::vector<char_code> out;
   const auto collect = [&](const std::vector<std::uint64_t>& bits, char_code first) {
     for (std::size_t w = 0; w < bits.size(); ++w) {
@@ -197,6 +250,8 @@ own_chars read_own_chars(const std::filesystem::path& path) {
 
 own_chars own_chars_of_text(std::string_view text) {
   std::vector<char_code> codes;
+  std::size_t length = 0;  // Characters, a code point written as U+ one of them.
+  bool plain = true;       // No control character or line end.
   for (std::size_t i = 0; i < text.size();) {
     if ((text[i] == 'U' || text[i] == 'u') && i + 1 < text.size() && text[i + 1] == '+') {
       std::size_t digits = 0;
@@ -205,26 +260,41 @@ own_chars own_chars_of_text(std::string_view text) {
         code = code * 16 + static_cast<char_code>(hex_value(text[i + 2 + digits]));
         ++digits;
       }
-      if (digits >= 4) {
-        if (code >= code_end || (code >= 0xD800 && code <= 0xDFFF)) {
-          throw std::invalid_argument(std::string(text.substr(i, digits + 2)) +
-                                      " is no Unicode code point");
-        }
-        codes.push_back(code);
-        i += digits + 2;
-        continue;
+      // Most likely a typing mistake: counted as U, + and digits, the
+      // characters would say nothing of the one meant.
+      if (digits < 4) {
+        throw std::invalid_argument(std::string(text.substr(i, digits + 2)) +
+                                    " is no code point: write one as U+ and four to six hex "
+                                    "digits (U+4E2D, U+20BB7)");
       }
+      if (code >= code_end || (code >= 0xD800 && code <= 0xDFFF)) {
+        throw std::invalid_argument(std::string(text.substr(i, digits + 2)) +
+                                    " is no Unicode code point");
+      }
+      codes.push_back(code);
+      i += digits + 2;
+      ++length;
+      continue;
     }
-    const auto length = utf8_sequence_length(text.substr(i));
-    if (length == 0) throw std::invalid_argument("the text is not UTF-8");
-    codes.push_back(decode(text.substr(i, length)));
-    i += length;
+    const auto bytes = utf8_sequence_length(text.substr(i));
+    if (bytes == 0) throw std::invalid_argument("the text is not UTF-8");
+    const auto code = decode(text.substr(i, bytes));
+    plain = plain &&
+            !(code < 0x20 || (code >= 0x7F && code <= 0x9F) || code == 0x2028 || code == 0x2029);
+    codes.push_back(code);
+    i += bytes;
+    ++length;
   }
+  // A passage as the row's label would fill a line, its line ends escaped:
+  // it is named by its length instead.
+  auto name = plain && length <= own_label_limit
+                  ? std::string(text)
+                  : "text of " + std::to_string(length) + " characters";
   std::erase_if(codes, is_uncounted);
   std::sort(codes.begin(), codes.end());
   codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
   if (codes.empty()) throw std::invalid_argument("the text holds no character to count");
-  return {std::string(text), std::move(codes)};
+  return {std::move(name), std::move(codes)};
 }
 
 void own_marks::add(code_run run) {

@@ -19,13 +19,20 @@ inline constexpr std::string_view own_chars_key = "chars";
 // The distinct characters of a text that a font must map to set it: neither
 // white space nor control characters, nor byte-order marks.
 struct own_chars {
-  std::string name;              // The file's name, or the text as given.
+  // The file's name, or the text as given (a passage: "text of N characters").
+  std::string name;
   std::vector<char_code> codes;  // Ascending, each once.
 };
 
 // True for a code that is white space or a control character, or a
 // byte-order mark: none is set with a glyph of its own.
 bool is_uncounted(char_code code);
+
+// What a text that is not UTF-8 looks like, from its first bytes (`start`)
+// and those from where it stops being UTF-8 (`at`): "; it looks like
+// UTF-16 (...): iconv -f UTF-16 -t UTF-8 converts it", the same for UTF-32 and
+// GB 18030, or "".
+std::string_view text_encoding_hint(std::string_view start, std::string_view at);
 
 // The largest text read_own_chars takes: beyond any manuscript, far below a
 // sparse file's pretended size.
@@ -46,7 +53,8 @@ class own_text_scanner {
   std::vector<char_code> finish() const;
 
  private:
-  [[noreturn]] void not_utf8() const;
+  // `at`: the bytes from where the text stops being UTF-8.
+  [[noreturn]] void not_utf8(std::string_view at) const;
   void add(char_code code);
 
   std::filesystem::path file_;
@@ -57,6 +65,7 @@ class own_text_scanner {
   std::vector<std::uint64_t> bmp_;
   std::vector<std::uint64_t> beyond_;
   std::string carry_;  // The first bytes of a character the last piece cut.
+  std::string start_;  // The text's first bytes, for its byte-order mark.
   std::uint64_t line_ = 1;
 };
 
@@ -67,10 +76,14 @@ class own_text_scanner {
 // holds no character to count.
 own_chars read_own_chars(const std::filesystem::path& path);
 
+// The longest text, in characters, that names its own row; a longer one,
+// or one with control characters or line ends, is a passage.
+inline constexpr std::size_t own_label_limit = 24;
+
 // The characters of `text`, UTF-8 from the command line, where "U+" and four
 // to six hex digits stand for that code point. Throws std::invalid_argument
-// saying why when the text is not UTF-8, names no code point, or holds no
-// character to count.
+// saying why when the text is not UTF-8, names no code point, has a "U+"
+// without four hex digits after it, or holds no character to count.
 own_chars own_chars_of_text(std::string_view text);
 
 // Which characters of `own` a face maps, marked run by run as the font

@@ -5,14 +5,17 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
+#include <QPainter>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "core/utf8.h"
 #include "gui-common/qt_text.h"
+#include "gui-common/saved_file_name.h"
 
 namespace korvasto {
 
@@ -20,6 +23,9 @@ namespace korvasto {
 // draws, so the window's cost does not grow with one widget per character.
 class missing_model : public QAbstractListModel {
  public:
+  // The code point as U+XXXX, drawn under the character.
+  static constexpr int code_point_role = Qt::UserRole;
+
   missing_model(std::vector<char_code> codes, QObject* parent)
       : QAbstractListModel(parent), codes_(std::move(codes)) {}
 
@@ -36,6 +42,7 @@ class missing_model : public QAbstractListModel {
       case Qt::DisplayRole:
         return QString::fromUcs4(&code, 1);
       case Qt::ToolTipRole:
+      case code_point_role:
         return QStringLiteral("U+%1").arg(static_cast<uint>(code), 4, 16, QChar(u'0')).toUpper();
       case Qt::TextAlignmentRole:
         return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
@@ -51,7 +58,45 @@ class missing_model : public QAbstractListModel {
 namespace {
 
 constexpr int glyph_pixels = 24;
-constexpr int cell_pixels = 40;
+constexpr int code_pixels = 10;
+// Wide enough for "U+2A6DF" under the character.
+constexpr int cell_width = 58;
+constexpr int cell_height = 50;
+
+// Each character with its code point under it, so that look-alikes (㑅
+// beside 仔) can be told apart at a glance.
+class character_delegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    QStyleOptionViewItem item = option;
+    initStyleOption(&item, index);
+    const QString glyph = item.text;
+    item.text.clear();  // the background and the selection only
+    const QWidget* widget = option.widget;
+    QStyle* style = widget ? widget->style() : nullptr;
+    if (style) style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
+    painter->save();
+    painter->setPen(item.palette.color(
+        item.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+    const QRect cell = option.rect;
+    const int code_height = code_pixels + 4;
+    painter->setFont(item.font);
+    painter->drawText(cell.adjusted(0, 2, 0, -code_height), Qt::AlignCenter, glyph);
+    QFont small = item.font;
+    small.setPixelSize(code_pixels);
+    painter->setFont(small);
+    painter->drawText(QRect(cell.left(), cell.bottom() - code_height, cell.width(), code_height),
+                      Qt::AlignCenter, index.data(missing_model::code_point_role).toString());
+    painter->restore();
+  }
+
+  QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
+    return {cell_width, cell_height};
+  }
+};
 
 // Characters that would let a font's name rewrite the title or the file name
 // around it: control characters, and format controls such as U+202E that
@@ -69,32 +114,6 @@ QString shown_name(const QString& face) {
     shown += QString::fromUcs4(&kept, 1);
   }
   return shown;
-}
-
-// A part of a file name that every system takes, as the HTML report names
-// its files: no separators, nothing Windows refuses, no blanks (a run of
-// them becomes one hyphen), no leading dot or hyphen, at most 100 UTF-16
-// units, never empty.
-QString file_name_part(const QString& text) {
-  QString part;
-  bool blank = false;
-  for (const char32_t code : text.toUcs4()) {
-    const bool refused = is_control(code) || std::u32string_view(U"\\/:*?\"<>|").find(code) !=
-                                                 std::u32string_view::npos;
-    if (!refused && QChar::isSpace(code)) {
-      blank = true;
-      continue;
-    }
-    if (blank) part += u'-';
-    blank = false;
-    part += refused ? QStringLiteral("_") : QString::fromUcs4(&code, 1);
-  }
-  if (blank) part += u'-';
-  qsizetype start = 0;
-  while (start < part.size() && (part[start] == u'.' || part[start] == u'-')) ++start;
-  part = part.mid(start);
-  if (part.size() > 100) part.truncate(part[99].isHighSurrogate() ? 99 : 100);
-  return part.isEmpty() ? QStringLiteral("face") : part;
 }
 
 QString suggested_file(const QString& file_name) {
@@ -120,8 +139,7 @@ missing_window::missing_window(const QString& row_name, std::string_view key, co
                                QWidget* owner)
     : QWidget(owner, Qt::Window),
       missing_(new missing_model(std::move(missing), this)),
-      file_name_(file_name_part(face) + u'-' + file_name_part(from_utf8(key)) +
-                 QStringLiteral("-missing.txt")),
+      file_name_(saved_file_name(face, from_utf8(key))),
       save_title_(texts.save_title),
       save_filters_(texts.save_filters),
       error_title_(error_title),
@@ -147,7 +165,8 @@ missing_window::missing_window(const QString& row_name, std::string_view key, co
     grid_->setWrapping(true);
     grid_->setResizeMode(QListView::Adjust);
     grid_->setUniformItemSizes(true);
-    grid_->setGridSize(QSize(cell_pixels, cell_pixels));
+    grid_->setGridSize(QSize(cell_width, cell_height));
+    grid_->setItemDelegate(new character_delegate(grid_));
     grid_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->setDragEnabled(false);

@@ -22,6 +22,7 @@ packages=(
   googletest libgtest-dev libbenchmark-dev
   python3 python3-fonttools unicode-data tidy
   cmark-gfm  # the Markdown summary is read as GitHub renders it
+  nodejs  # runs the report's script in its file-name test
   fonts-droid-fallback qt6-translations-l10n
   dpkg-dev file desktop-file-utils gzip help2man appstream
 )

@@ -70,10 +70,14 @@ def main():
     out = re.sub(r"@([A-Z]+)@", lambda m: parts[m.group(1)], read(web / "page.html"))
 
     # Written beside the target and renamed, so that a failed build leaves no
-    # half page.
+    # half page. mkstemp makes its file 0600, which a static host serving as
+    # another user refuses: the page gets the mode any new file gets.
     target = pathlib.Path(args.out)
     handle, temporary = tempfile.mkstemp(dir=target.parent, prefix="." + target.name)
     try:
+        umask = os.umask(0)
+        os.umask(umask)
+        os.fchmod(handle, 0o666 & ~umask)
         with os.fdopen(handle, "w", encoding="utf-8") as file:
             file.write(out)
         os.replace(temporary, target)

@@ -54,7 +54,7 @@ class file_bytes {
   // A collection of 100,000 members sharing one font's tables takes 0.71
   // times as long with --jobs 1 (medians of 5 paired runs), none of its
   // members reading a table again, nor checking the file for a read.
-  // Filled by a const read: a font file is read by one thread at a time.
+  // Filled by a const read, under the lock of the sfnt_file that reads.
   static constexpr std::size_t window_size = 16384;
   mutable std::vector<std::uint8_t> window_;
   mutable std::uint64_t window_at_ = 0;

@@ -129,6 +129,7 @@ file_error sfnt_file::error(long face, const std::string& reason) const {
 }
 
 std::vector<table_place> sfnt_file::tables(long face) const {
+  const std::lock_guard lock(reading_);
   switch (container_) {
     case container::sfnt:
       return sfnt_tables(0, face);
@@ -305,6 +306,7 @@ std::optional<std::vector<std::uint8_t>> sfnt_file::table(const std::vector<tabl
                            "it is refused");
   };
   if (place->length > table_limit) throw refuse(place->length);
+  const std::lock_guard lock(reading_);
   switch (container_) {
     case container::sfnt:
     case container::collection:

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -42,7 +43,9 @@ struct table_place {
 
 class woff2_stream;
 
-// Not for two threads at once: it keeps what it read last.
+// Its reads take turns, so that the jobs counting a collection's members on
+// several threads share one open file and what it unpacked (a WOFF2 stream
+// is unpacked once for all of them).
 class sfnt_file {
  public:
   // Opens the file and reads its header. Throws file_error naming it when it
@@ -69,8 +72,14 @@ class sfnt_file {
                                                  bool transformed_too = false) const;
 
   // See file_bytes::check_unchanged and check_reads.
-  void check_unchanged() const { file_.check_unchanged(); }
-  void check_reads() const { file_.check_reads(); }
+  void check_unchanged() const {
+    const std::lock_guard lock(reading_);
+    file_.check_unchanged();
+  }
+  void check_reads() const {
+    const std::lock_guard lock(reading_);
+    file_.check_reads();
+  }
 
   // An error about face `face`, naming it when the file holds more than one.
   file_error error(long face, const std::string& reason) const;
@@ -83,6 +92,9 @@ class sfnt_file {
   void read_woff2_directory();
   bool parse_woff2_directory(std::span<const std::uint8_t> bytes);
 
+  // Held by each read, since the file, its read window and the WOFF2
+  // stream keep what they read last.
+  mutable std::mutex reading_;
   file_bytes file_;
   container container_ = container::sfnt;
   long faces_ = 1;

@@ -114,11 +114,47 @@
     return label;
   }
 
-  // A name a file system takes on every system: no separators, no
-  // characters Windows refuses, no control characters, no blanks.
+  // The file name rule the windows share (gui-common/saved_file_name.cpp),
+  // held to one table of names by the tests of both. A part of a name that
+  // every system takes: control and format characters (C1, U+202E, U+200B,
+  // a lone surrogate), line and paragraph separators, separators of folders
+  // and what Windows refuses become "_", so that a font's name can neither
+  // reorder nor hide what the user is shown; a run of spaces becomes one
+  // hyphen; no leading dot or hyphen; at most 100 UTF-16 units, never half
+  // a pair; never empty.
   function fileNamePart(text) {
-    return text.replace(/[\u0000-\u001f\u007f\\/:*?"<>|]/g, '_').replace(/\s+/g, '-')
-      .replace(/^[.-]+/, '').slice(0, 100) || 'face';
+    var part = text.replace(/[\p{Cc}\p{Cf}\p{Cs}\p{Zl}\p{Zp}\\/:*?"<>|]/gu, '_')
+      .replace(/\p{Zs}+/gu, '-').replace(/^[.-]+/, '');
+    if (part.length > 100) part = part.slice(0, /[\ud800-\udbff]/.test(part[99]) ? 99 : 100);
+    return part || 'face';
+  }
+
+  function utf8Length(code) {
+    return code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
+  }
+
+  // The longest start of `text` that is at most `bytes` long in UTF-8, cut
+  // between characters.
+  function cutToBytes(text, bytes) {
+    var used = 0;
+    var end = 0;
+    while (end < text.length) {
+      var code = text.codePointAt(end);
+      used += utf8Length(code);
+      if (used > bytes) break;
+      end += code > 0xffff ? 2 : 1;
+    }
+    return text.slice(0, end);
+  }
+
+  // "<face>-<key>-missing.txt", at most 255 bytes of UTF-8 (the most a
+  // file name may have on Linux and macOS): a long face name is cut, the
+  // ending kept.
+  function savedFileName(face, key) {
+    var ending = '-missing.txt';
+    var keyPart = cutToBytes(fileNamePart(key), 255 - ending.length - 1 - 4);
+    var used = ending.length + 1 + new TextEncoder().encode(keyPart).length;
+    return cutToBytes(fileNamePart(face), 255 - used) + '-' + keyPart + ending;
   }
 
   function Report(root, data) {
@@ -503,6 +539,11 @@
         'them has shows as a box.';
     this.status.textContent = '';
     this.chars.textContent = '';
+    // Nothing to copy or save.
+    var none = codes.length === 0;
+    ['missing-copy', 'missing-copy-codes', 'missing-save'].forEach(function (id) {
+      this.dialog.querySelector('#' + id).disabled = none;
+    }, this);
     this.dialog.setAttribute('data-face', String(faceIndex));
     this.dialog.setAttribute('data-row', String(rowIndex));
     this.dialog.setAttribute('data-file', this.saveName());
@@ -537,8 +578,7 @@
     var face = this.data.faces[this.shown.face];
     var name = face.name || face.fileName;
     if (face.faces > 1) name += ' face ' + face.index;
-    return fileNamePart(name) + '-' + fileNamePart(this.data.rows[this.shown.row].key) +
-      '-missing.txt';
+    return savedFileName(name, this.data.rows[this.shown.row].key);
   };
 
   Report.prototype.save = function () {
@@ -550,7 +590,9 @@
     link.click();
     this.dialog.removeChild(link);
     setTimeout(function () { URL.revokeObjectURL(link.href); }, 60000);
-    this.status.textContent = 'Saved as ' + link.download + '.';
+    // A page cannot learn whether the browser stored the file (its user may
+    // cancel, a disk may be full): it says what it did, not what it hopes.
+    this.status.textContent = 'Handed to the browser to save as ' + link.download + '.';
   };
 
   Report.prototype.copy = function (text, what) {
@@ -615,7 +657,8 @@
       return report;
     },
     decodeRuns: decodeRuns,
-    missingCodes: missingCodes
+    missingCodes: missingCodes,
+    savedFileName: savedFileName
   };
 
   // Printing takes the whole matrix in bands of faces a page wide.

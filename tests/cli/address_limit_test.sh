@@ -13,7 +13,8 @@ fail() {
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 mkdir "$tmp/fonts"
-for i in $(seq 1000 2499); do ln "$font" "$tmp/fonts/$i.ttf" 2>/dev/null || cp "$font" "$tmp/fonts/$i.ttf"; done
+# Copies, not links: a file that two names reach is counted once.
+for i in $(seq 1000 2499); do cp "$font" "$tmp/fonts/$i.ttf"; done
 cd "$lists"
 "$cli" --jobs 1 --csv "$tmp/fonts" >"$tmp/expected"
 [ "$(wc -l <"$tmp/expected")" = 1501 ] || fail "--jobs 1 did not count the 1,500 files"

@@ -45,6 +45,9 @@ TEST(FontDiff, TextNamesTheChangedRowsThenTheRunsByBlock) {
   EXPECT_NE(result.out.find("\ngb18030-2022-3  2 → 4  (+3 −1)\n"), std::string::npos);
   EXPECT_NE(result.out.find("\nbasic  2 → 3  (+2 −1)\next-a  0 → 1  (+1 −0)\n"), std::string::npos);
   EXPECT_EQ(result.out.find("\nkangxi "), std::string::npos);  // unchanged
+  // A row whose count stayed while a character came and another went.
+  const auto kept = run_cli(dir, {"--has", "国丁", "--diff", "old.ttf", "new.ttf"});
+  EXPECT_NE(kept.out.find("\nchars  1 → 1  (+1 −1)\n"), std::string::npos) << kept.out;
   EXPECT_TRUE(
       result.out.ends_with("Added: 3 code points\n"
                            "  CJK Unified Ideographs Extension A\n"
@@ -58,6 +61,8 @@ TEST(FontDiff, TextNamesTheChangedRowsThenTheRunsByBlock) {
                            "    U+56FD  国\n"))
       << result.out;
   const auto codes = run_cli(dir, {"--diff", "old.ttf", "new.ttf", "--code-points"});
+  // An option between --diff and its fonts is read as one.
+  EXPECT_EQ(run_cli(dir, {"--diff", "--code-points", "old.ttf", "new.ttf"}).out, codes.out);
   EXPECT_TRUE(
       codes.out.ends_with("  CJK Unified Ideographs\n    U+4E01\n    U+4E02\n"
                           "Removed: 2 code points\n  Outside the counted blocks\n    U+0062\n"
@@ -65,7 +70,7 @@ TEST(FontDiff, TextNamesTheChangedRowsThenTheRunsByBlock) {
       << codes.out;
   const auto same = run_cli(dir, {"--diff", "old.ttf", "old.ttf"});
   EXPECT_TRUE(
-      same.out.ends_with("No row's count changed.\nAdded: 0 code points\n"
+      same.out.ends_with("No row changed.\nAdded: 0 code points\n"
                          "Removed: 0 code points\n"))
       << same.out;
 }

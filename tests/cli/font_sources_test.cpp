@@ -290,8 +290,42 @@ TEST_F(InstalledFonts, InstalledCountsEveryFaceInFileOrder) {
                                       font("pair.ttc") + "|0|Gamma Regular",
                                       font("pair.ttc") + "|1|Delta Regular",
                                   }));
+  // The face of --family is not counted again by --installed.
   const auto both = run_cli(dir_, {"--csv", "--family", "gamma", "--installed"});
-  EXPECT_EQ(faces_of(both.out).size(), 5u);
+  EXPECT_EQ(faces_of(both.out).size(), 4u);
+}
+
+// A style picks one face of a family; a link beside a font is not a second
+// font.
+TEST_F(InstalledFonts, AStyleOfAFamilyAndAFileReachedByALink) {
+  testing::write_file(dir_ / "fonts" / "gamma-bold.ttf",
+                      font_named({{3, 1, 0x409, 1, u"Gamma"}, {3, 1, 0x409, 2, u"Bold"}}));
+  fs::create_symlink("alpha.ttf", dir_ / "fonts" / "link.ttf");
+  struct family_case {
+    std::string family;
+    std::vector<std::string> faces;
+  };
+  const std::vector<family_case> cases{
+      {"Gamma", {font("gamma-bold.ttf") + "|0|Gamma Bold", font("pair.ttc") + "|0|Gamma Regular"}},
+      {"gamma:bold", {font("gamma-bold.ttf") + "|0|Gamma Bold"}},
+      {"Gamma:Regular", {font("pair.ttc") + "|0|Gamma Regular"}},
+      {"Alpha Sans", {font("alpha.ttf") + "|0|Alpha Sans Regular"}},
+  };
+  for (const auto& c : cases) {
+    const auto result = run_cli(dir_, {"--csv", "--family", c.family});
+    EXPECT_EQ(result.exit_code, 0) << c.family << ": " << result.err;
+    EXPECT_EQ(faces_of(result.out), c.faces) << c.family;
+  }
+  const auto no_style = run_cli(dir_, {"--family", "Gamma:Italic"});
+  EXPECT_EQ(no_style.exit_code, 1);
+  EXPECT_EQ(no_style.err,
+            "korvasto-cli: the family Gamma has no style Italic; its styles are Bold, Regular\n");
+  EXPECT_EQ(run_cli(dir_, {"--missing", "gbk", "--family", "Gamma:Bold"}).out, "国\n");
+  const auto installed = faces_of(run_cli(dir_, {"--csv", "--installed"}).out);
+  EXPECT_EQ(
+      std::count(installed.begin(), installed.end(), font("alpha.ttf") + "|0|Alpha Sans Regular"),
+      1);
+  EXPECT_EQ(installed.size(), 5u);
 }
 #endif
 
@@ -348,11 +382,34 @@ TEST(FontSources, OptionsThatNeedOneFaceOrAFile) {
   testing::write_file(dir / "two" / "a.ttf", font_of(u"Alpha"));
   testing::write_file(dir / "two" / "b.ttf", font_of(u"Beta"));
   EXPECT_EQ(usage({"--missing", "gbk", "two"}),
-            "korvasto-cli: --missing works on one face, and 2 fonts are given; name one file");
+            "korvasto-cli: --missing works on one face, and 2 fonts are given; name one file, one "
+            "face of a file (FILE#N) or one style of a family (--family \"NAME:STYLE\")");
   fs::remove(dir / "two" / "b.ttf");
   const auto one = run_cli(dir, {"--missing", "gbk", "two"});
   EXPECT_EQ(one.exit_code, 0) << one.err;
   EXPECT_EQ(one.out, "国\n");
+}
+
+// FILE#N is face N of FILE alone, beside files whose faces are all counted;
+// a file named so is that file. A file named twice is counted once.
+TEST(FontSources, AFaceOfOneFileAndAFileNamedTwice) {
+  const auto dir = testing::fresh_directory("source-face");
+  testing::write_lists(dir, "中\n国\n");
+  testing::write_file(dir / "pair.ttc",
+                      testing::collection({font_of(u"Gamma"), font_of(u"Delta")}));
+  testing::write_file(dir / "a.ttf", font_of(u"Alpha"));
+  testing::write_file(dir / "odd#1", font_of(u"Odd"));
+  const auto result =
+      run_cli(dir, {"--csv", "a.ttf", "pair.ttc#1", "odd#1", "pair.ttc#1", "./a.ttf"});
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(faces_of(result.out),
+            (std::vector<std::string>{"a.ttf|0|Alpha Regular", "pair.ttc|1|Delta Regular",
+                                      "odd#1|0|Odd Regular"}));
+  EXPECT_EQ(run_cli(dir, {"--missing", "gbk", "pair.ttc#1"}).out, "国\n");
+  EXPECT_EQ(run_cli(dir, {"--missing", "gbk", "pair.ttc#5"}).exit_code, 1);
+  EXPECT_EQ(run_cli(dir, {"a.ttf#1"}).exit_code, 1);
+  // Not a face number: a file of that name, which there is not.
+  EXPECT_EQ(run_cli(dir, {"pair.ttc#x"}).err.rfind("korvasto-cli: pair.ttc#x: cannot open", 0), 0u);
 }
 
 }  // namespace

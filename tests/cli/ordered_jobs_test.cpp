@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -12,139 +15,204 @@
 namespace korvasto::cli {
 namespace {
 
-// Items 0 to count - 1, listed one by one, counting how many are listed
-// and not yet taken at most.
+// A unit of work: the number it stands for, and how many parts after it it
+// hands on, one by one, each as a unit of its own.
+struct unit {
+  int value = 0;
+  int parts = 0;
+  int order() const { return value; }
+};
+using later = later_part<unit>;
+
+// Units 0, 10, 20 ... below 10 * count, listed one by one, counting how
+// many are listed and not yet taken at most.
 struct counted_list {
   int count;
+  int parts = 0;  // Each unit's.
   int listed = 0;
-  int taken = 0;
+  std::atomic<int> taken = 0;
   int most_waiting = 0;
-  std::optional<int> operator()() {
+  std::optional<unit> operator()() {
     if (listed == count) return std::nullopt;
     most_waiting = std::max(most_waiting, ++listed - taken);
-    return listed - 1;
+    return unit{10 * (listed - 1), parts};
   }
 };
 
-// Later items are quicker, so that they are done before the earlier ones.
-int slow_square(int item) {
-  std::this_thread::sleep_for(std::chrono::microseconds((item % 7) * 200));
-  return item * item;
+// Later units are quicker, so that they are done before the earlier ones.
+int slow_square(const unit& u) {
+  std::this_thread::sleep_for(std::chrono::microseconds((u.value % 7) * 200));
+  return u.value * u.value;
+}
+
+// Hands on the unit's next part, if it has any left, and keeps the unit
+// itself.
+void hand_on(unit& u, const later& later) {
+  if (u.parts == 0) return;
+  later(unit{u.value + 1, u.parts - 1});
+  u.parts = 0;
 }
 
 TEST(OrderedJobs, TakesEveryResultInOrderWithinTheWindow) {
   for (const unsigned jobs : {1u, 2u, 8u}) {
     counted_list items{200};
     std::vector<int> got;
-    std::atomic<unsigned> highest_thread = 0;
-    run_ordered<int, int>(
-        jobs, [&] { return items(); },
-        [&](unsigned thread, int& item) {
-          highest_thread = std::max(highest_thread.load(), thread);
-          return slow_square(item);
-        },
-        [&](const int& item, int& result) {
-          EXPECT_EQ(result, item * item);
-          got.push_back(item);
+    run_ordered<unit, int>(
+        jobs, [&] { return items(); }, [&](unit& u, const later&) { return slow_square(u); },
+        [&](const unit& u, int& result) {
+          EXPECT_EQ(result, u.value * u.value);
+          got.push_back(u.value);
           ++items.taken;
           return true;
         });
     ASSERT_EQ(got.size(), 200u) << jobs;
-    for (int i = 0; i < 200; ++i) EXPECT_EQ(got[i], i) << jobs;
+    for (int i = 0; i < 200; ++i) EXPECT_EQ(got[i], 10 * i) << jobs;
     EXPECT_LE(static_cast<std::size_t>(items.most_waiting), ordered_window(jobs)) << jobs;
-    EXPECT_LT(highest_thread.load(), jobs);
   }
 }
 
-TEST(OrderedJobs, ASingleItemIsWorkedOnTheCallingThread) {
+// Parts a unit hands on are worked on other threads and taken in their
+// place, between the unit and the next one listed.
+TEST(OrderedJobs, PartsHandedOnAreTakenInTheirPlace) {
+  for (const unsigned jobs : {1u, 3u, 8u}) {
+    counted_list items{40, 5};
+    std::vector<int> got;
+    std::atomic<int> threads_seen = 0;
+    std::mutex seen_mutex;
+    std::vector<std::thread::id> seen;
+    run_ordered<unit, int>(
+        jobs, [&] { return items(); },
+        [&](unit& u, const later& later) {
+          hand_on(u, later);
+          {
+            const std::lock_guard lock(seen_mutex);
+            if (std::find(seen.begin(), seen.end(), std::this_thread::get_id()) == seen.end()) {
+              seen.push_back(std::this_thread::get_id());
+              ++threads_seen;
+            }
+          }
+          return slow_square(u);
+        },
+        [&](const unit& u, int& result) {
+          EXPECT_EQ(result, u.value * u.value);
+          got.push_back(u.value);
+          ++items.taken;
+          return true;
+        });
+    ASSERT_EQ(got.size(), 240u) << jobs;
+    for (int i = 0; i < 240; ++i) EXPECT_EQ(got[i], 10 * (i / 6) + i % 6) << jobs;
+    EXPECT_LE(threads_seen.load(), static_cast<int>(jobs)) << jobs;
+  }
+}
+
+// A run of one unit starts no thread: the calling thread works it, and the
+// parts it hands on too when there is no other work.
+TEST(OrderedJobs, ASingleUnitIsWorkedOnTheCallingThread) {
   counted_list items{1};
   std::thread::id worked_on;
-  run_ordered<int, int>(
+  run_ordered<unit, int>(
       8, [&] { return items(); },
-      [&](unsigned, int& item) {
+      [&](unit& u, const later&) {
         worked_on = std::this_thread::get_id();
-        return item;
+        return u.value;
       },
-      [&](const int&, int&) { return true; });
+      [&](const unit&, int&) { return true; });
   EXPECT_EQ(worked_on, std::this_thread::get_id());
 }
 
-// A take that returns false ends the run: no item is listed beyond the
+// A take that returns false ends the run: no unit is listed beyond the
 // window, and none taken after it.
 TEST(OrderedJobs, StopsWhenTakeSaysSo) {
   for (const unsigned jobs : {1u, 4u}) {
     counted_list items{1000};
     int last = -1;
-    run_ordered<int, int>(
-        jobs, [&] { return items(); }, [](unsigned, int& item) { return slow_square(item); },
-        [&](const int& item, int&) {
-          last = item;
+    run_ordered<unit, int>(
+        jobs, [&] { return items(); }, [](unit& u, const later&) { return slow_square(u); },
+        [&](const unit& u, int&) {
+          last = u.value;
           ++items.taken;
-          return item < 10;
+          return u.value < 100;
         });
-    EXPECT_EQ(last, 10) << jobs;
+    EXPECT_EQ(last, 100) << jobs;
     EXPECT_LE(static_cast<std::size_t>(items.listed), 11 + ordered_window(jobs)) << jobs;
   }
 }
 
-// A worker's exception reaches the calling thread in the item's place,
-// after the items before it are taken; the threads are joined first.
+// A worker's exception reaches the calling thread in the unit's place,
+// after the units before it are taken; the threads are joined first.
 TEST(OrderedJobs, AnExceptionFromTheWorkIsThrownInItsPlace) {
   for (const unsigned jobs : {1u, 4u}) {
-    counted_list items{100};
+    counted_list items{100, 2};
     std::vector<int> got;
     const auto run = [&] {
-      run_ordered<int, int>(
+      run_ordered<unit, int>(
           jobs, [&] { return items(); },
-          [](unsigned, int& item) {
-            if (item == 37) throw std::runtime_error("item 37");
-            return slow_square(item);
+          [](unit& u, const later& later) {
+            hand_on(u, later);
+            if (u.value == 371) throw std::runtime_error("unit 371");
+            return slow_square(u);
           },
-          [&](const int& item, int&) {
-            got.push_back(item);
+          [&](const unit& u, int&) {
+            got.push_back(u.value);
             ++items.taken;
             return true;
           });
     };
     EXPECT_THROW(run(), std::runtime_error) << jobs;
-    ASSERT_EQ(got.size(), 37u) << jobs;
-    EXPECT_EQ(got.back(), 36) << jobs;
+    ASSERT_EQ(got.size(), 37u * 3 + 1) << jobs;
+    EXPECT_EQ(got.back(), 370) << jobs;
   }
 }
 
-// A thread that runs out of memory ends; the calling thread does its item
-// again, as the same `thread`, and the rest when no thread is left.
-TEST(OrderedJobs, AThreadOutOfMemoryLeavesItsWorkToTheCallingThread) {
+// Work that runs out of memory while other units are worked is done again
+// once they are done, on the calling thread, alone; its thread ends. Alone,
+// running out of memory is the run's.
+TEST(OrderedJobs, WorkOutOfMemoryIsDoneAgainAlone) {
   const auto caller = std::this_thread::get_id();
-  counted_list items{60};
+  counted_list items{60, 1};
   std::vector<int> got;
+  std::atomic<int> working = 0;
   std::atomic<int> refused = 0;
-  run_ordered<int, int>(
-      3, [&] { return items(); },
-      [&](unsigned, int& item) {
-        if (std::this_thread::get_id() != caller && item % 10 == 5) {
+  std::mutex refused_mutex;
+  std::set<int> refused_units;
+  run_ordered<unit, int>(
+      4, [&] { return items(); },
+      [&](unit& u, const later& later) {
+        hand_on(u, later);
+        const int others = working++;
+        std::this_thread::sleep_for(std::chrono::microseconds(300));
+        if (u.value % 100 == 50 && others > 0) {
+          --working;
           ++refused;
+          const std::lock_guard lock(refused_mutex);
+          refused_units.insert(u.value);
           throw std::bad_alloc();
         }
-        return slow_square(item);
+        {
+          const std::lock_guard lock(refused_mutex);
+          if (refused_units.count(u.value) != 0) {
+            EXPECT_EQ(std::this_thread::get_id(), caller) << u.value;
+            EXPECT_EQ(others, 0) << u.value;
+          }
+        }
+        --working;
+        return u.value * u.value;
       },
-      [&](const int& item, int& result) {
-        EXPECT_EQ(result, item * item);
-        got.push_back(item);
+      [&](const unit& u, int& result) {
+        EXPECT_EQ(result, u.value * u.value);
+        got.push_back(u.value);
         ++items.taken;
         return true;
       });
-  ASSERT_EQ(got.size(), 60u);
-  for (int i = 0; i < 60; ++i) EXPECT_EQ(got[i], i);
+  ASSERT_EQ(got.size(), 120u);
+  for (int i = 0; i < 120; ++i) EXPECT_EQ(got[i], 10 * (i / 2) + i % 2);
   EXPECT_GE(refused.load(), 1);
-  EXPECT_LE(refused.load(), 3);  // Each thread ends at its first.
 
-  // On the calling thread itself it is the caller's to handle.
   counted_list one{1};
   const auto run_one = [&] {
-    run_ordered<int, int>(
-        1, [&] { return one(); }, [](unsigned, int&) -> int { throw std::bad_alloc(); },
-        [](const int&, int&) { return true; });
+    run_ordered<unit, int>(
+        1, [&] { return one(); }, [](unit&, const later&) -> int { throw std::bad_alloc(); },
+        [](const unit&, int&) { return true; });
   };
   EXPECT_THROW(run_one(), std::bad_alloc);
 }

@@ -104,6 +104,15 @@ TEST(OwnText, MissingCharsListsWhatTheFaceLacks) {
           "\"chars\": {\"name\": \"国U+20BB7 U+4e2d\", \"count\": 2, \"size\": 3, \"empty\": 0}"),
       std::string::npos)
       << has.out;
+  // A passage is named by its length, not written out whole on one line.
+  const auto passage = run_cli(
+      dir, {"--json", "--has", "中国\n中国中国中国中国中国中国中国中国中国中国国", "gamma.ttf"});
+  EXPECT_NE(passage.out.find(
+                "\"chars\": {\"name\": \"text of 24 characters\", \"count\": 2, \"size\": 2"),
+            std::string::npos)
+      << passage.out;
+  const auto long_line = run_cli(dir, {"--json", "--has", std::string(25, 'x'), "gamma.ttf"});
+  EXPECT_NE(long_line.out.find("{\"name\": \"text of 25 characters\""), std::string::npos);
 }
 
 // Best first by the count of the key, ties by name; the same order with one
@@ -121,6 +130,17 @@ TEST(OwnText, RankSortsTheFacesByTheirCount) {
             "          1/3  33.3%       2 missing  Beta Regular  (beta.ttf)\n");
   args.insert(args.begin(), {"--jobs", "3"});
   EXPECT_EQ(run_cli(dir, args).out, ranked.out);
+  // --min keeps the faces that reach a count or a share of the row.
+  const std::vector<std::pair<std::string, std::size_t>> thresholds{
+      {"2", 2}, {"3", 0}, {"0", 3}, {"66.6%", 2}, {"66.7%", 0}, {"33%", 3}};
+  for (const auto& [at_least, faces] : thresholds) {
+    auto min_args = args;
+    min_args.insert(min_args.begin(), {"--min", at_least});
+    const auto kept = run_cli(dir, min_args);
+    EXPECT_EQ(kept.exit_code, 0) << kept.err;
+    EXPECT_EQ(lines_of(kept.out).size(), faces) << at_least;
+    EXPECT_TRUE(ranked.out.starts_with(kept.out)) << at_least;
+  }
 
   const auto json = lines_of(
       run_cli(dir, {"--json", "--rank", "GB2312", "beta.ttf", "gamma.ttf", "alpha.ttf"}).out);
@@ -143,6 +163,9 @@ TEST(OwnText, TextsThatCannotBeCountedAndUsageErrors) {
   const auto dir = workspace("errors");
   testing::write_file(dir / "latin1.txt", std::string("ok\nd\xE9j\xE0 vu\n"));
   testing::write_file(dir / "blank.txt", std::string(" \n\t\n"));
+  // 中国 in UTF-16 with its byte-order mark, and in GB 18030 on line 2.
+  testing::write_file(dir / "utf16.txt", std::string("\xFF\xFE\x2D\x4E\xFD\x56", 6));
+  testing::write_file(dir / "gb.txt", std::string("ok\n\xD6\xD0\xB9\xFA\n"));
   testing::write_file(dir / "a.pfb", std::string("\x80\x01"));
   fs::create_directories(dir / "bitmaps/misc");
   testing::write_file(dir / "bitmaps/misc/b.PCF.gz", std::string("\x1f\x8b"));
@@ -167,6 +190,14 @@ TEST(OwnText, TextsThatCannotBeCountedAndUsageErrors) {
       {{"--chars", "latin1.txt", "--jobs", "3", "alpha.ttf", "beta.ttf", "gamma.ttf"},
        1,
        "korvasto-cli: latin1.txt: line 2: is not UTF-8\n"},
+      {{"--chars", "utf16.txt", "alpha.ttf"},
+       1,
+       "korvasto-cli: utf16.txt: line 1: is not UTF-8; it looks like UTF-16 (it starts with a "
+       "byte-order mark): iconv -f UTF-16 -t UTF-8 converts it\n"},
+      {{"--chars", "gb.txt", "alpha.ttf"},
+       1,
+       "korvasto-cli: gb.txt: line 2: is not UTF-8; it looks like GB 18030 (or GBK, GB 2312): "
+       "iconv -f GB18030 -t UTF-8 converts it\n"},
       {{"--chars", "blank.txt", "alpha.ttf"},
        1,
        "korvasto-cli: blank.txt: holds no character to count\n"},
@@ -198,6 +229,36 @@ TEST(OwnText, TextsThatCannotBeCountedAndUsageErrors) {
        2,
        "korvasto-cli: give --chars or --has, not both\n" + try_help},
       {{"--rank", "gb9999", "alpha.ttf"}, 2, "korvasto-cli: unknown key gb9999 for --rank; "},
+      {{"--missing", "EXT_B", "alpha.ttf"},
+       2,
+       "korvasto-cli: unknown key EXT_B for --missing; did you mean ext-b? The keys are gb2312, "},
+      {{"--rank", "gb1803", "alpha.ttf"},
+       2,
+       "korvasto-cli: unknown key gb1803 for --rank; "
+       "did you mean gb18030? "},
+      // A U+ without four hex digits is a typing mistake, not three characters.
+      {{"--min", "2", "alpha.ttf"}, 2, "korvasto-cli: --min goes with --rank KEY\n" + try_help},
+      {{"--rank", "gbk", "--min", "101%", "alpha.ttf"},
+       2,
+       "korvasto-cli: --min needs a count (6763) or a share of the row (99.5%), not 101%\n" +
+           try_help},
+      {{"--rank", "gbk", "--min", "2.5", "alpha.ttf"}, 2, "korvasto-cli: --min needs a count"},
+      {{"--has", "U+", "alpha.ttf"},
+       2,
+       "korvasto-cli: --has: U+ is no code point: write one as U+ and four to six hex digits "
+       "(U+4E2D, U+20BB7)\n" +
+           try_help},
+      {{"--has", "中U+12", "alpha.ttf"}, 2, "korvasto-cli: --has: U+12 is no code point: "},
+      {{"--diff", "--code-points", "alpha.ttf"},
+       2,
+       "korvasto-cli: --diff needs two fonts, the old and the new, and only alpha.ttf is given\n" +
+           try_help},
+      {{"--diff", "alpha.ttf", "beta.ttf", "gamma.ttf"},
+       2,
+       "korvasto-cli: --diff needs two fonts, the old and the new, and 3 are given\n" + try_help},
+      {{"--diff"},
+       2,
+       "korvasto-cli: --diff needs two fonts, the old and the new, and none is given\n"},
       {{"--code-points", "alpha.ttf"},
        2,
        "korvasto-cli: --code-points goes with --missing, --empty or --diff\n" + try_help},

@@ -40,6 +40,7 @@ struct gate_case {
 
 TEST(Require, AFaceBelowARequirementEndsTheRunWithStatusThree) {
   const auto dir = workspace("require");
+  fs::copy_file(dir / "half.ttf", dir / "half-2.ttf");
   const std::vector<gate_case> cases = {
       {{"--require", "gb2312", "full.ttf"}, 0, ""},
       {{"--require", "gb2312", "half.ttf"},
@@ -57,12 +58,12 @@ TEST(Require, AFaceBelowARequirementEndsTheRunWithStatusThree) {
        3,
        "full.ttf, face 0: chars 1 / 2, below 100%: 1 missing\n"},
       // Every face and requirement in order, after every count.
-      {{"--require", "big5", "--require", "gb2312", "half.ttf", "full.ttf", "half.ttf"},
+      {{"--require", "big5", "--require", "gb2312", "half.ttf", "full.ttf", "half-2.ttf"},
        3,
        "half.ttf, face 0: big5 1 / 2, below 100%: 1 missing\n"
        "half.ttf, face 0: gb2312 1 / 2, below 100%: 1 missing\n"
-       "half.ttf, face 0: big5 1 / 2, below 100%: 1 missing\n"
-       "half.ttf, face 0: gb2312 1 / 2, below 100%: 1 missing\n"},
+       "half-2.ttf, face 0: big5 1 / 2, below 100%: 1 missing\n"
+       "half-2.ttf, face 0: gb2312 1 / 2, below 100%: 1 missing\n"},
   };
   for (const auto& c : cases) {
     const auto result = run_cli(dir, c.args);

@@ -95,6 +95,23 @@ TEST(ReportTarget, AReportNamingAListOrTheOwnTextIsRefused) {
   EXPECT_EQ(read_text(dir / "mine.txt"), "中国\n");
 }
 
+// A name near the most a file system takes (255 bytes) is the report's, not
+// the longer one of a temporary file beside it.
+TEST(ReportTarget, AReportNearTheLongestNameIsWritten) {
+  const auto dir = testing::report_workspace("long-name");
+  std::string han;
+  for (int i = 0; i < 83; ++i) han += "报";
+  for (const auto& name : {std::string(245, 'r') + ".html", han + ".html"}) {
+    const auto result = run_cli(dir, {"--html", name, "plain.ttf"});
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(testing::read_page(dir / fs::u8path(name)).faces.size(), 1u);
+    // Once more, replacing it.
+    EXPECT_EQ(run_cli(dir, {"--html", name, "pair.ttc"}).exit_code, 0);
+    EXPECT_EQ(testing::read_page(dir / fs::u8path(name)).faces.size(), 2u);
+  }
+  expect_no_temporary_file(dir);
+}
+
 #ifndef _WIN32
 unsigned mode_of(const fs::path& file) {
   return static_cast<unsigned>(fs::status(file).permissions() & fs::perms::mask);
@@ -167,6 +184,28 @@ TEST(ReportTarget, AReadOnlyReportIsNotReplaced) {
     EXPECT_EQ(testing::read_page(dir / "report.html").faces.size(), 1u);
     EXPECT_EQ(mode_of(dir / "report.html"), 0444u);
   }
+}
+
+// The report is made beside its target and renamed over it: a folder that
+// takes no new file is named before anything is counted (the font here is
+// no font, which a count would report), and the old report stays.
+TEST(ReportTarget, AReportInAFolderThatCannotBeWrittenIsRefusedFirst) {
+  const auto dir = testing::report_workspace("folder-read-only");
+  fs::create_directory(dir / "shut");
+  testing::write_file(dir / "shut" / "report.html", std::string("the old report"));
+  testing::write_file(dir / "broken.ttf", std::string("no font"));
+  const auto shut = [&] { fs::permissions(dir / "shut", fs::perms(0555)); };
+  shut();
+  const auto result = run_as_user(dir, {"--html", "shut/report.html", "broken.ttf"});
+  fs::permissions(dir / "shut", fs::perms(0755));
+  if (!result) GTEST_SKIP() << "no ordinary user to run as";
+  EXPECT_EQ(result->exit_code, 1);
+  EXPECT_EQ(result->err,
+            "korvasto-cli: shut/report.html: the folder shut cannot be written (Permission "
+            "denied): the report is made in it as a new file, then renamed over the old one; "
+            "name a report in a folder that can be written\n");
+  EXPECT_EQ(read_text(dir / "shut" / "report.html"), "the old report");
+  expect_no_temporary_file(dir);
 }
 #endif
 

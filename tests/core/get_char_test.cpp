@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <random>
+#include <string>
+#include <thread>
 
 #include "core/block_range.h"
 #include "core/file_error.h"
@@ -386,6 +388,44 @@ TEST(FontImport, AFileShortenedWhileReadIsRefused) {
   const auto font = font_import(path);
   shorten();
   expect(error_of([&] { read_all(font); }));
+}
+
+// A collection that another program replaces by rename once its faces are
+// listed (as font managers and package upgrades do) is counted from the
+// file that was listed: every member of it, never the new file's bytes.
+// korvasto-cli shares the one open file among the jobs that count a
+// collection's faces on several threads.
+TEST(FontImport, EveryFaceComesFromTheFileListed) {
+  std::vector<bytes> members;
+  for (int member = 0; member < 12; ++member) {
+    members.push_back(testing::named_font("Member " + std::to_string(member),
+                                          {{0x4E00, 0x4E00 + static_cast<char_code>(member), 1}}));
+  }
+  const auto path = font_file("renamed", testing::collection(members));
+  const korvasto::font_file file(path);
+  ASSERT_EQ(file.face_count(), 12);
+  const auto other = path.parent_path() / "other.ttf";
+  testing::write_file(other, testing::named_font("Other", {{0x41, 0x5A, 1}}));
+  std::filesystem::rename(other, path);
+  std::vector<std::string> names(12);
+  std::vector<codes> got(12);
+  {
+    std::vector<std::jthread> threads;
+    for (int thread = 0; thread < 4; ++thread) {
+      threads.emplace_back([&, thread] {
+        for (int face = thread; face < 12; face += 4) {
+          const auto font = file.face(face);
+          names[face] = font.face_name();
+          got[face] = read_all(font);
+        }
+      });
+    }
+  }
+  for (int face = 0; face < 12; ++face) {
+    EXPECT_EQ(names[face], "Member " + std::to_string(face) + " Regular");
+    EXPECT_EQ(got[face].size(), static_cast<std::size_t>(face) + 1) << face;
+  }
+  EXPECT_EQ(font_face_count(path), 1);
 }
 #endif
 

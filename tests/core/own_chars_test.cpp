@@ -73,11 +73,12 @@ TEST(OwnChars, FilesThatCannotBeCountedNameTheFileAndWhy) {
 }
 
 TEST(OwnChars, TextTakesCodePointsWrittenUPlusHex) {
-  EXPECT_EQ(own_chars_of_text("𠮷U+2A6D6u+4e00 U+41").codes,
-            (std::vector<char_code>{'+', '1', '4', 'U', 0x4E00, 0x20BB7, 0x2A6D6}));
+  EXPECT_EQ(own_chars_of_text("𠮷U+2A6D6u+4e00 +41").codes,
+            (std::vector<char_code>{'+', '1', '4', 0x4E00, 0x20BB7, 0x2A6D6}));
   EXPECT_EQ(own_chars_of_text("U+1F600U+10FFFF").codes,
             (std::vector<char_code>{0x1F600, 0x10FFFF}));
-  for (const char* bad : {"U+110000", "U+D800", "\xFF", " \t"}) {
+  // A U+ without four hex digits after it is a typing mistake.
+  for (const char* bad : {"U+110000", "U+D800", "\xFF", " \t", "U+41", "U+", "u+12x"}) {
     EXPECT_THROW(own_chars_of_text(bad), std::invalid_argument) << bad;
   }
 }

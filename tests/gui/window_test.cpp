@@ -446,6 +446,8 @@ class window_test : public QObject {
       QVERIFY(view);
       QCOMPARE(view->model()->rowCount(), missing);
       QCOMPARE(view->model()->index(0, 0).data(Qt::ToolTipRole).toString(), first);
+      // The code point stands under each character, not in its tooltip alone.
+      QCOMPARE(view->model()->index(0, 0).data(Qt::UserRole).toString(), first);
     }
     // One view draws the characters, never a widget each.
     QVERIFY(window->findChildren<QWidget*>().size() < 30);

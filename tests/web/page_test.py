@@ -142,6 +142,13 @@ def main():
     size = pathlib.Path(args.page).stat().st_size
     if size > 1_500_000:
         failures.append(f"the page is {size} bytes, more than 1.5 MB")
+    # Made as any new file is, so that a web server running as another user
+    # may read it.
+    umask = os.umask(0)
+    os.umask(umask)
+    mode = pathlib.Path(args.page).stat().st_mode & 0o777
+    if mode != 0o666 & ~umask:
+        failures.append(f"the page has mode {mode:o}, not {0o666 & ~umask:o}")
     try:
         shutil.copy(args.page, work / "korvasto.html")
         # Each font in a folder of its own, under its own name, as the page
