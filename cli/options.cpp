@@ -29,7 +29,8 @@ unsigned parse_jobs(const std::string& text) {
   return value;
 }
 
-options::threshold parse_min(const std::string& text) {
+// N or N% of --min and --require; `option` names what the number is for.
+options::threshold parse_threshold(const std::string& option, const std::string& text) {
   options::threshold result;
   result.percent = text.ends_with('%');
   const auto* const end = text.data() + text.size() - (result.percent ? 1 : 0);
@@ -37,7 +38,7 @@ options::threshold parse_min(const std::string& text) {
   const bool whole = result.percent || result.value == static_cast<long long>(result.value);
   if (text.empty() || error != std::errc() || stop != end || !(result.value >= 0) || !whole ||
       (result.percent && result.value > 100)) {
-    throw usage_error("--min needs a count (6763) or a share of the row (99.5%), not " + text);
+    throw usage_error(option + " needs a count (6763) or a share of the row (99.5%), not " + text);
   }
   return result;
 }
@@ -98,46 +99,15 @@ std::string key_of_option(const std::string& option, const std::string& text) {
   return *key;
 }
 
-// "KEY", "KEY=N" or "KEY=N%" of --require, N% with up to two decimals.
-requirement parse_requirement(const std::string& text) {
+// "KEY", "KEY=N" or "KEY=N%" of --require.
+options::requirement parse_requirement(const std::string& text) {
   const auto equals = text.find('=');
-  requirement result;
+  options::requirement result;
   result.key = key_of_option("--require", text.substr(0, equals));
   result.want = "100%";
   if (equals == std::string::npos) return result;
-  std::string_view want = std::string_view(text).substr(equals + 1);
-  const auto wrong = [&] {
-    return usage_error("--require " + text +
-                       ": give KEY, KEY=N (at least N characters) or KEY=N% (at least N% of the "
-                       "row, 0 to 100, up to two decimals)");
-  };
-  const bool share = want.ends_with('%');
-  if (share) want.remove_suffix(1);
-  const auto point = want.find('.');
-  const auto whole = want.substr(0, point);
-  const auto decimals =
-      point == std::string_view::npos ? std::string_view() : want.substr(point + 1);
-  const auto digits = [](std::string_view part) {
-    return std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
-  };
-  if (whole.empty() || whole.size() > 9 || !digits(whole) || !digits(decimals) ||
-      (point != std::string_view::npos && (!share || decimals.empty() || decimals.size() > 2))) {
-    throw wrong();
-  }
-  std::size_t value = 0;
-  std::from_chars(whole.data(), whole.data() + whole.size(), value);
-  result.want = std::string(want) + (share ? "%" : "");
-  if (!share) {
-    result.count = value;
-    return result;
-  }
-  std::size_t hundredths = value * 100;
-  for (std::size_t i = 0; i < 2; ++i) {
-    hundredths +=
-        i < decimals.size() ? static_cast<std::size_t>(decimals[i] - '0') * (i ? 1 : 10) : 0;
-  }
-  if (hundredths > 10000) throw wrong();
-  result.hundredths = static_cast<unsigned>(hundredths);
+  result.want = text.substr(equals + 1);
+  result.at_least = parse_threshold("--require " + result.key, result.want);
   return result;
 }
 
@@ -304,7 +274,7 @@ options parse_options(std::span<const std::string> args) {
     } else if (arg == "--rank") {
       result.rank = key_of_option(arg, value_of(i, "a set or block key"));
     } else if (arg == "--min") {
-      result.rank_min = parse_min(value_of(i, "a count or a share (N or N%)"));
+      result.rank_min = parse_threshold("--min", value_of(i, "a count or a share (N or N%)"));
     } else if (arg == "--chars") {
       if (result.chars_file) throw usage_error("give --chars once");
       const auto& file = value_of(i, "a text file (- for standard input)");
@@ -355,7 +325,7 @@ options parse_options(std::span<const std::string> args) {
   if (!own && ((result.missing && *result.missing == own_chars_key) ||
                (result.rank && *result.rank == own_chars_key) ||
                std::any_of(result.requirements.begin(), result.requirements.end(),
-                           [&](const requirement& r) { return names_own(r.key); }) ||
+                           [&](const options::requirement& r) { return names_own(r.key); }) ||
                std::any_of(result.require_kept.begin(), result.require_kept.end(), names_own))) {
     throw usage_error("the key chars names the row of --chars FILE or --has TEXT: give one");
   }

@@ -17,15 +17,6 @@ namespace korvasto::cli {
 
 enum class output_form { text, json, csv, markdown };
 
-// --require KEY[=N|=N%]: at least N of the row's entries that can count, or
-// that share of them in hundredths of a percent (10000: all of them).
-struct requirement {
-  std::string key;
-  std::optional<std::size_t> count;
-  unsigned hundredths = 10000;
-  std::string want;  // As the user reads it: "27000", "99.5%", "100%".
-};
-
 struct options {
   std::filesystem::path lists;  // Empty: the working directory.
   output_form form = output_form::text;
@@ -64,6 +55,13 @@ struct options {
   // The release gate: a face that misses one of these ends the run with
   // status 3; with --diff, the rows that may lose no character ("all": every
   // row).
+  // --require KEY[=N|=N%]: the row's count, or its share, that every face
+  // must reach (all of it when no N is given).
+  struct requirement {
+    std::string key;
+    threshold at_least{100, true};
+    std::string want;  // As the user reads it: "27000", "99.5%", "100%".
+  };
   std::vector<requirement> requirements;
   std::vector<std::string> require_kept;
   std::filesystem::path badges;  // Write a badge per face and required row here.

@@ -3,34 +3,12 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "core/global_var.h"
+#include "cli/rank.h"
 #include "core/utf8.h"
-#include "forms/report.h"
 #include "forms/terminal_text.h"
 
 namespace korvasto::cli {
 namespace {
-
-// The row `key` of `face`: its entries that can count, and how many of them
-// the face maps, as its percentage is of.
-requirement_check row_of(const counted_face& face, const std::string& key) {
-  requirement_check row{key, "", false, 0, 0, {}};
-  if (key == own_chars_key) {
-    // Every character of the own row can count.
-    row.covered = face.chars ? face.chars->count : 0;
-    row.entries = face.chars ? face.chars->size : 0;
-    return row;
-  }
-  const auto covered = forms::covered_entries(face.counts);
-  if (const auto s = row_position(set_rows, key); s < set_rows.size()) {
-    row.covered = covered.sets[s].second;
-    row.entries = face.entries.sets[s].second;
-  } else if (const auto b = row_position(block_rows, key); b < block_rows.size()) {
-    row.covered = covered.blocks[b].second;
-    row.entries = face.entries.blocks[b].second;
-  }
-  return row;
-}
 
 // The characters a row lost, the first hundred: a line on standard error, and
 // the diff's text lists them all.
@@ -47,14 +25,16 @@ std::string characters(const std::vector<char_code>& codes, bool code_points) {
 
 }  // namespace
 
-void check_requirements(counted_face& face, const std::vector<requirement>& wanted) {
+void check_requirements(counted_face& face, const std::vector<options::requirement>& wanted) {
   face.requirements.clear();
   for (const auto& want : wanted) {
-    auto row = row_of(face, want.key);
-    row.want = want.want;
-    row.met = want.count ? row.covered >= *want.count
-                         : row.covered * 10000 >= std::size_t{want.hundredths} * row.entries;
-    face.requirements.push_back(std::move(row));
+    const auto standing = standing_in(face, want.key);
+    face.requirements.push_back({want.key,
+                                 want.want,
+                                 reaches(face, want.key, want.at_least),
+                                 standing.entries - standing.missing,
+                                 standing.entries,
+                                 {}});
   }
 }
 

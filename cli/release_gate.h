@@ -19,9 +19,8 @@ namespace korvasto::cli {
 inline constexpr std::size_t listed_missing = 500;
 
 // Fills `face.requirements` from its counts: for each of `wanted`, the row's
-// figures and whether the face has at least the count or the share of the
-// row's entries that can count (those the percentages are of) it asks.
-void check_requirements(counted_face& face, const std::vector<requirement>& wanted);
+// figures and whether the face reaches it, as --rank --min reaches.
+void check_requirements(counted_face& face, const std::vector<options::requirement>& wanted);
 
 // For each unmet requirement of `face`, the first `listed_missing` of the
 // entries of its row (from `rows`: the report's rows, the own row's last)

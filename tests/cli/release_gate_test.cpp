@@ -104,11 +104,11 @@ TEST(Require, JsonSaysOfEachFaceWhatWasWantedAndWhetherItWasMet) {
 TEST(Require, CommandLinesThatMakeNoSenseAreUsageErrors) {
   const auto dir = workspace("usage");
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
-      {{"--require", "gb2312=101%", "full.ttf"}, "--require gb2312=101%: give KEY, KEY=N"},
-      {{"--require", "gb2312=1.5", "full.ttf"}, "--require gb2312=1.5: give KEY"},
-      {{"--require", "gb2312=%", "full.ttf"}, "--require gb2312=%: give KEY"},
-      {{"--require", "gb2312=-1", "full.ttf"}, "--require gb2312=-1: give KEY"},
-      {{"--require", "gb2312=99.123%", "full.ttf"}, "--require gb2312=99.123%: give KEY"},
+      {{"--require", "gb2312=101%", "full.ttf"},
+       "--require gb2312 needs a count (6763) or a share of the row (99.5%), not 101%"},
+      {{"--require", "GB2312=1.5", "full.ttf"}, "--require gb2312 needs a count (6763)"},
+      {{"--require", "gb2312=%", "full.ttf"}, "--require gb2312 needs a count (6763)"},
+      {{"--require", "gb2312=", "full.ttf"}, "--require gb2312 needs a count (6763)"},
       {{"--require", "nokey", "full.ttf"}, "unknown key nokey for --require"},
       {{"--require", "gb2312", "--require", "GB2312=5", "full.ttf"}, "give --require gb2312 once"},
       {{"--require", "chars", "full.ttf"}, "the key chars names the row of --chars FILE"},
