@@ -1,6 +1,8 @@
 #include "forms/markdown.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string_view>
