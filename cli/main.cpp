@@ -139,14 +139,8 @@ class face_counter {
  public:
   face_counter(const std::vector<cli::font_source>& fonts, const cli::options& opts,
                const character_lists& lists, const catalogue_entries& entries,
-               const cli::own_text& own, unsigned jobs, const std::vector<forms::html_row>& rows)
-      : fonts_(fonts),
-        opts_(opts),
-        lists_(lists),
-        entries_(entries),
-        own_(own),
-        jobs_(jobs),
-        rows_(rows) {}
+               const cli::own_text& own, unsigned jobs)
+      : fonts_(fonts), opts_(opts), lists_(lists), entries_(entries), own_(own), jobs_(jobs) {}
 
   // The outcomes of the job's faces, in order. The faces of a collection
   // large enough to be worth it are handed on through `later`, in runs.
@@ -233,28 +227,19 @@ class face_counter {
         out.value = missing_of(face, font, picked);
         return out;
       }
-      std::optional<own_row> chars;
       // The report takes the face's codes from the count's reading of them.
-      std::vector<code_run> runs;
       // The Markdown summary lists what an unmet required row misses.
-      const bool keep_runs = !opts_.html.empty() || (opts_.form == cli::output_form::markdown &&
-                                                     !opts_.requirements.empty());
-      auto counts = cli::count_face(face, lists_, own_, chars, keep_runs ? &runs : nullptr);
-      counted_face result{path_text(path),
-                          face_index,
-                          face.face_count(),
-                          face.face_name(),
-                          std::move(counts),
-                          entries_,
-                          std::move(chars),
-                          {},
-                          {},
-                          {},
-                          0,
-                          {}};
-      add_release_checks(result, face, lists_, own_.get(), opts_.check_cff);
+      const bool keep_codes = !opts_.html.empty() || (opts_.form == cli::output_form::markdown &&
+                                                      !opts_.requirements.empty());
+      auto result = count_face(face, path_text(path), face_index,
+                               {lists_, entries_, own_.read(), true, opts_.check_cff, keep_codes});
+      // A text of --chars that cannot be counted ends the run, once the face
+      // has been read: a face that cannot be read is told first.
+      own_.get();
       cli::check_requirements(result, opts_.requirements);
-      if (opts_.form == cli::output_form::markdown) cli::list_unmet_missing(result, rows_, runs);
+      if (opts_.form == cli::output_form::markdown) {
+        cli::list_unmet_missing(result, lists_, own_.get());
+      }
       if (opts_.html.empty()) {
         // With --rank and in Markdown the faces are written at the end, from
         // their results.
@@ -264,7 +249,7 @@ class face_counter {
                                                              : forms::csv_row(result);
         out.value = reported_face{std::move(result), std::move(report)};
       } else {
-        out.value = forms::html_face_of(std::move(result), std::move(runs));
+        out.value = forms::html_face_of(std::move(result));
       }
     } catch (const file_error& e) {
       out.value = face_failure{e.what()};
@@ -281,15 +266,9 @@ class face_counter {
     }
     std::string lines;
     const bool own = *opts_.missing == own_chars_key;
-    std::vector<char_code> listed;
-    if (opts_.empty) {
-      const auto empty = find_empty_chars(face, true);
-      listed = own ? empty_among(empty.codes, own_.get()->codes)
-                   : empty_in_row(empty, *opts_.missing, lists_);
-    } else {
-      listed =
-          own ? cli::own_missing_of(face, *own_.get()) : missing_char(face, *opts_.missing, lists_);
-    }
+    const row_codes row(*opts_.missing, lists_, own ? own_.get() : nullptr);
+    const auto listed =
+        opts_.empty ? row.among(find_empty_chars(face, true).codes) : row.missing(face);
     for (const auto code : listed) {
       lines += (opts_.code_points ? cli::code_point_text(code) : utf8_encode(code)) + "\n";
     }
@@ -302,8 +281,6 @@ class face_counter {
   const catalogue_entries& entries_;
   const cli::own_text& own_;  // The row of --chars or --has, if any.
   unsigned jobs_;
-  // With --markdown and --require, every row's entries.
-  const std::vector<forms::html_row>& rows_;
 };
 
 // Writes the faces' outcomes in the order they are given: the reports on
@@ -518,10 +495,7 @@ int run(const cli::options& opts) {
   const unsigned jobs =
       threads_that_fit(opts.jobs.value_or(std::max(1u, std::thread::hardware_concurrency())));
   face_list faces(fonts.size(), jobs);
-  const auto rows = opts.form == cli::output_form::markdown && !opts.requirements.empty()
-                        ? forms::html_rows(lists, own.get())
-                        : std::vector<forms::html_row>();
-  const face_counter count(fonts, opts, lists, entries, own, jobs, rows);
+  const face_counter count(fonts, opts, lists, entries, own, jobs);
   std::optional<cli::badge_folder> badges;
   if (!opts.badges.empty()) {
     std::vector<std::string> files;

@@ -1,9 +1,9 @@
 #include "cli/release_gate.h"
 
 #include <algorithm>
-#include <cstdint>
 
 #include "cli/rank.h"
+#include "core/row_codes.h"
 #include "core/utf8.h"
 #include "forms/terminal_text.h"
 
@@ -38,36 +38,15 @@ void check_requirements(counted_face& face, const std::vector<options::requireme
   }
 }
 
-void list_unmet_missing(counted_face& face, const std::vector<forms::html_row>& rows,
-                        const std::vector<code_run>& mapped) {
-  std::vector<code_run> sorted;
+void list_unmet_missing(counted_face& face, const character_lists& lists, const own_chars* own) {
+  const code_source mapped = [&](const run_sink& sink) {
+    for (const auto& run : face.codes) sink(run);
+  };
   for (auto& check : face.requirements) {
     if (check.met) continue;
-    const auto row = std::find_if(rows.begin(), rows.end(),
-                                  [&](const forms::html_row& r) { return r.key == check.key; });
-    if (row == rows.end()) continue;
-    if (sorted.empty()) {
-      sorted = mapped;
-      std::sort(sorted.begin(), sorted.end(),
-                [](code_run a, code_run b) { return a.first < b.first; });
-    }
-    // Both ascending: a walk through the entries, the mapped runs beside.
-    auto at = sorted.begin();
-    std::uint64_t reach = 0;  // One past the furthest mapped code passed.
-    for (const auto& run : row->entries) {
-      for (auto code = run.first;; ++code) {
-        while (at != sorted.end() && at->first <= code) {
-          reach = std::max<std::uint64_t>(reach, std::uint64_t{at->last} + 1);
-          ++at;
-        }
-        // A mapped run reaching `code` starts at or before it.
-        const bool has = code < reach;
-        if (!has && check.first_missing.size() < listed_missing)
-          check.first_missing.push_back(code);
-        if (code == run.last || check.first_missing.size() == listed_missing) break;
-      }
-      if (check.first_missing.size() == listed_missing) break;
-    }
+    auto missing = row_codes(check.key, lists, own).missing(mapped);
+    if (missing.size() > listed_missing) missing.resize(listed_missing);
+    check.first_missing = std::move(missing);
   }
 }
 

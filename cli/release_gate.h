@@ -10,8 +10,9 @@
 #include "cli/font_diff.h"
 #include "cli/options.h"
 #include "core/char_code.h"
+#include "core/count_char.h"
 #include "core/counted_face.h"
-#include "forms/html_report.h"
+#include "core/own_chars.h"
 
 namespace korvasto::cli {
 
@@ -22,11 +23,9 @@ inline constexpr std::size_t listed_missing = 500;
 // figures and whether the face reaches it, as --rank --min reaches.
 void check_requirements(counted_face& face, const std::vector<options::requirement>& wanted);
 
-// For each unmet requirement of `face`, the first `listed_missing` of the
-// entries of its row (from `rows`: the report's rows, the own row's last)
-// that `mapped` (the face's codes, in any order) lacks.
-void list_unmet_missing(counted_face& face, const std::vector<forms::html_row>& rows,
-                        const std::vector<code_run>& mapped);
+// For each unmet requirement of `face`, the first `listed_missing` entries
+// of its row (`own` for the own row) that the face's codes lack.
+void list_unmet_missing(counted_face& face, const character_lists& lists, const own_chars* own);
 
 // "<file>, face N: KEY 27496 / 27766, below 100%: 270 missing" (the entries
 // of the row that can count: those the face maps, of all), one line for each

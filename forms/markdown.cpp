@@ -101,31 +101,34 @@ const requirement_check* check_of(const counted_face& face, std::string_view key
 
 std::string want_text(const requirement_check& check) { return "≥ " + check.want; }
 
-// One line of a face's table.
-std::string row_line(std::string_view name, std::size_t count, std::size_t size,
+// One line of a face's table, its name Markdown already (`inline_text`).
+// Without spaces around the cells nor a closing pipe, which GitHub's tables
+// do without: a face's forty lines are the bulk of a summary of a hundred
+// faces, and the room they leave is the missing characters'.
+std::string row_line(const std::string& name, std::size_t count, std::size_t size,
                      std::size_t covered, std::size_t entries, const requirement_check* check) {
-  return "| " + inline_text(name) + " | " + std::to_string(count) + " / " + std::to_string(size) +
-         " | " + percent(covered, entries) + " | " + (check ? want_text(*check) : "") + " | " +
-         mark(covered >= entries, check) + " |\n";
+  return "|" + name + "|" + std::to_string(count) + " / " + std::to_string(size) + "|" +
+         percent(covered, entries) + "|" + (check ? want_text(*check) : "") + "|" +
+         mark(covered >= entries, check) + "\n";
 }
 
 std::string face_table(const counted_face& face) {
-  std::string out =
-      "| Row | Count / size | Share | Required | |\n| :-- | --: | --: | :-- | :-: |\n";
+  std::string out = "|Row|Count / size|Share|Required||\n|:--|--:|--:|:--|:-:\n";
   const auto covered = covered_entries(face.counts);
   for (std::size_t i = 0; i < set_rows.size(); ++i) {
-    out += row_line(set_rows[i].name, face.counts.cjk_char_count[i].second, set_rows[i].size,
-                    covered.sets[i].second, face.entries.sets[i].second,
+    // The catalogue's names hold no character Markdown reads as markup.
+    out += row_line(std::string(set_rows[i].name), face.counts.cjk_char_count[i].second,
+                    set_rows[i].size, covered.sets[i].second, face.entries.sets[i].second,
                     check_of(face, set_rows[i].key));
   }
   for (std::size_t i = 0; i < block_rows.size(); ++i) {
-    out += row_line(block_rows[i].name, face.counts.unicode_char_count[i].second,
+    out += row_line(std::string(block_rows[i].name), face.counts.unicode_char_count[i].second,
                     block_rows[i].size, covered.blocks[i].second, face.entries.blocks[i].second,
                     check_of(face, block_rows[i].key));
   }
   if (face.chars) {
-    out += row_line(face.chars->name, face.chars->count, face.chars->size, face.chars->count,
-                    face.chars->size, check_of(face, "chars"));
+    out += row_line(inline_text(face.chars->name), face.chars->count, face.chars->size,
+                    face.chars->count, face.chars->size, check_of(face, "chars"));
   }
   return out;
 }

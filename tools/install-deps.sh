@@ -24,7 +24,7 @@ packages=(
   cmark-gfm  # the Markdown summary is read as GitHub renders it
   nodejs  # runs the report's script in its file-name test
   fonts-droid-fallback qt6-translations-l10n
-  dpkg-dev file desktop-file-utils gzip help2man appstream
+  dpkg-dev file desktop-file-utils gzip appstream
 )
 # dpkg-dev and file: CPack's Debian generator finds the programs' libraries
 # with dpkg-shlibdeps and file; without file it warns and leaves the

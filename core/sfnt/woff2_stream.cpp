@@ -96,7 +96,9 @@ std::optional<std::vector<std::uint8_t>> woff2_stream::bytes(std::uint64_t offse
     part = kept_.insert_or_assign(offset, std::pair{length, std::vector<std::uint8_t>{}}).first;
   }
   // A part that passed without being kept is unpacked again, from the start.
-  if (part->second.second.size() < length && offset < unpacked_) restart();
+  if (offset < unpacked_ && offset + part->second.second.size() < std::min(unpacked_, end)) {
+    restart();
+  }
   if (!unpack_to(end, failure)) return std::nullopt;
   const auto& bytes = part->second.second;
   return std::vector<std::uint8_t>(bytes.begin(),

@@ -20,6 +20,8 @@
   // The faces a band of the printed matrix holds: as many as an A4
   // landscape page is wide for (the widths are in report.css).
   var printBand = 9;
+  // The missing characters a printed cell begins with.
+  var printedMissing = 8;
 
   // "G" or "G.R" in base 36, comma-separated: G codes skipped after the
   // previous run, then R + 1 codes. Read into [first, last] pairs.
@@ -68,9 +70,11 @@
     return size;
   }
 
-  // The codes of `entries` that `codes` does not hold, ascending.
-  function missingCodes(entries, codes) {
+  // The codes of `entries` that `codes` does not hold, ascending; the first
+  // `most` of them when given.
+  function missingCodes(entries, codes, most) {
     var out = [];
+    var limit = most === undefined ? Infinity : most;
     for (var i = 0; i < entries.length; ++i) {
       var code = entries[i][0];
       var last = entries[i][1];
@@ -83,7 +87,10 @@
           continue;
         }
         var end = j < codes.length ? Math.min(last, codes[j][0] - 1) : last;
-        for (; code <= end; ++code) out.push(code);
+        for (; code <= end; ++code) {
+          if (out.length >= limit) return out;
+          out.push(code);
+        }
       }
     }
     return out;
@@ -334,21 +341,43 @@
   Report.prototype.drawBands = function () {
     var order = this.order();
     this.bands.textContent = '';
+    this.bands.appendChild(make('p', 'print-legend', 'Each cell that lacks characters gives ' +
+      'how many it lacks and the first ' + printedMissing + ' of them, in code point order.'));
     for (var start = 0; start < order.length || start === 0; start += printBand) {
       var band = make('section', 'band');
       var end = Math.min(order.length, start + printBand);
       band.appendChild(make('h2', 'band-title', order.length <= printBand
         ? order.length + (order.length === 1 ? ' face' : ' faces')
         : 'Faces ' + (start + 1) + '\u2013' + end + ' of ' + order.length));
-      band.appendChild(this.table(order.slice(start, end), false));
+      var notes = [];
+      band.appendChild(this.table(order.slice(start, end), false, notes));
+      // A note that faces share is printed once under the band, not in every
+      // column of a header that repeats on each page.
+      if (notes.length) {
+        var list = make('ol', 'band-notes');
+        notes.forEach(function (note) { list.appendChild(make('li', '', note)); });
+        band.appendChild(list);
+      }
       this.bands.appendChild(band);
     }
     document.documentElement.classList.add('printing');
   };
 
+  // A file name that breaks where a column is too narrow for it only before
+  // a dot, after a hyphen or an underscore, or between the words of a name
+  // written in camel case ("BabelStone|Han|.ttf"), never inside a word.
+  function fileNameText(element, name) {
+    name.split(/(?=\.)|(?<=[_-])|(?<=\p{Ll})(?=\p{Lu})/u).forEach(function (piece, i) {
+      if (i) element.appendChild(document.createElement('wbr'));
+      element.appendChild(document.createTextNode(piece));
+    });
+    return element;
+  }
+
   // The matrix of `order`'s faces; only the one on screen has ids and
-  // controls.
-  Report.prototype.table = function (order, onScreen) {
+  // controls. Printed, the faces' notes go into `notes` (each once), the
+  // header giving their numbers.
+  Report.prototype.table = function (order, onScreen, notes) {
     var self = this;
     var data = this.data;
     var table = make('table', 'matrix');
@@ -363,14 +392,21 @@
       var th = make('th');
       th.scope = 'col';
       if (onScreen) th.id = 'face-' + f;
-      th.appendChild(make('span', 'face-name', face.name || '(no name)'));
-      var file = make('span', 'face-file', face.fileName);
+      var name = make('span', 'face-name', face.name || '(no name)');
+      th.appendChild(name);
+      var file = fileNameText(make('span', 'face-file'), face.fileName);
       file.title = face.file;
       th.appendChild(file);
       if (face.faces > 1) {
         th.appendChild(make('span', 'face-index', 'face ' + face.index + ' of ' + face.faces));
       }
-      if (face.emptyNote) th.appendChild(make('span', 'face-note', face.emptyNote));
+      if (face.emptyNote && notes) {
+        var number = notes.indexOf(face.emptyNote);
+        if (number < 0) number = notes.push(face.emptyNote) - 1;
+        name.appendChild(make('sup', 'note-ref', String(number + 1)));
+      } else if (face.emptyNote) {
+        th.appendChild(make('span', 'face-note', face.emptyNote));
+      }
       headRow.appendChild(th);
     });
     head.appendChild(headRow);
@@ -516,6 +552,18 @@
     meter.appendChild(bar);
     meter.appendChild(make('span', 'percent', percent + '%'));
     td.appendChild(meter);
+    // Paper has no dialog: a printed cell says what it lacks, and how it
+    // begins.
+    if (!onScreen && !complete) {
+      var first = missingCodes(r.entries, this.faces[f], printedMissing);
+      var lacks = make('span', 'lacks');
+      lacks.appendChild(make('span', 'lacks-count', missing + ' missing'));
+      lacks.appendChild(document.createTextNode(' '));
+      lacks.appendChild(make('span', 'lacks-chars', first.map(function (code) {
+        return String.fromCodePoint(code);
+      }).join('') + (missing > first.length ? '\u2026' : '')));
+      td.appendChild(lacks);
+    }
     return td;
   };
 

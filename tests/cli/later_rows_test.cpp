@@ -1,6 +1,6 @@
 // korvasto-cli and the rows that joined the catalogue's: GB 18030-2022's
-// levels, those of the 通用规范汉字表, the blocks Unicode added after 13.0 and
-// those Chinese text needs besides Han.
+// levels, those of the 通用规范汉字表, the Hong Kong, Taiwan and Adobe rows,
+// the blocks Unicode added after 13.0 and those Chinese text needs besides Han.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -76,7 +76,7 @@ TEST(LaterRows, MissingOfEachLaterKeyOnARealFont) {
     EXPECT_EQ(count, block_counts.at(block.key)) << block.key;
     EXPECT_EQ(entries, block.size) << block.key;
   }
-  EXPECT_EQ(later, 5u + block_counts.size());
+  EXPECT_EQ(later, 11u + block_counts.size());
 }
 
 // A catalogue block that counts above its size with code points Unicode

@@ -138,10 +138,12 @@ def main():
     server = None
     failures = []
     # One file to open or host, fonts, lists and WebAssembly inside: a page
-    # that grows past this is slow to open over a network.
+    # that grows past this is slow to open over a network. The seventeen
+    # lists are some 0.8 MB of it (610 KB before base64); with them the page is
+    # 1.55 MB, where the eleven lists gave 1.1 MB.
     size = pathlib.Path(args.page).stat().st_size
-    if size > 1_500_000:
-        failures.append(f"the page is {size} bytes, more than 1.5 MB")
+    if size > 1_700_000:
+        failures.append(f"the page is {size} bytes, more than 1.7 MB")
     # Made as any new file is, so that a web server running as another user
     # may read it.
     umask = os.umask(0)
