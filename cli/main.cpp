@@ -23,6 +23,7 @@
 #include "cli/badges.h"
 #include "cli/font_diff.h"
 #include "cli/font_sources.h"
+#include "cli/font_stack.h"
 #include "cli/list_folder.h"
 #include "cli/options.h"
 #include "cli/ordered_jobs.h"
@@ -484,6 +485,7 @@ int run(const cli::options& opts) {
     if (auto clash = cli::report_overwrites_input(opts.html, read)) throw cli::usage_error(*clash);
     cli::check_replaceable(opts.html);
   }
+  if (opts.stack) return cli::run_stack(fonts, opts, lists, entries, own);
   if (opts.missing && fonts.size() != 1) {
     throw cli::usage_error(cli::listing_option(opts) + " works on one face, and " +
                            std::to_string(fonts.size()) +

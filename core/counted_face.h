@@ -39,7 +39,18 @@ struct requirement_check {
   std::size_t missing() const { return entries - covered; }
 };
 
-// One counted face of a font file.
+// A face of a font stack (--stack), and what it gives first: the characters
+// it maps that no face before it does.
+struct stack_member {
+  std::string file;
+  long index = 0;
+  std::string name;
+  coverage first;                          // Row by row, as a face's counts are.
+  std::optional<std::size_t> chars_first;  // Of the own row, when there is one.
+  std::size_t codes_first = 0;             // Every code, counted or not.
+};
+
+// One counted face of a font file, or a stack of faces counted as one.
 struct counted_face {
   std::string file;  // As given on the command line.
   long index = 0;    // The face's number in its file.
@@ -57,6 +68,10 @@ struct counted_face {
   std::size_t chars_empty = 0;  // Those of them in the own row.
   // Every code the face maps, as ascending, disjoint runs, when asked for.
   std::vector<code_run> codes;
+  // For a stack, its faces in order; the counts are then theirs together,
+  // each character from the first face that maps it, and `pages` stays
+  // unread, since code pages are declared face by face.
+  std::vector<stack_member> members;
   std::vector<requirement_check> requirements{};  // Of --require, in its order.
 };
 
