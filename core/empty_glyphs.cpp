@@ -139,29 +139,4 @@ empty_chars find_empty_chars(const font_char_list& font, bool read_charstrings) 
   return out;
 }
 
-std::vector<char_code> empty_in_row(const empty_chars& empty, std::string_view key,
-                                    const character_lists& cjk_dict) {
-  if (!is_coverage_key(key))
-    throw std::invalid_argument("unknown set or block " + std::string(key));
-  code_bits row;
-  const auto add_block = [&](std::string_view block) {
-    const auto& range = block_rows[row_position(block_rows, block)];
-    row.set(range.first, range.last);
-  };
-  const auto set = row_position(set_rows, key);
-  if (set == set_row_total) {
-    add_block(key);
-  } else {
-    row = cjk_dict.codes(set);
-    for (const auto& [of, block] : set_block_parts) {
-      if (of == key) add_block(block);
-    }
-  }
-  std::vector<char_code> codes;
-  for (const auto code : empty.codes) {
-    if (row.test(code)) codes.push_back(code);
-  }
-  return codes;
-}
-
 }  // namespace korvasto

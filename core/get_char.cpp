@@ -11,6 +11,7 @@
 
 #include "core/block_range.h"
 #include "core/code_bits.h"
+#include "core/code_runs.h"
 #include "core/file_error.h"
 #include "core/sfnt/big_endian.h"
 #include "core/sfnt/cmap.h"

@@ -147,7 +147,7 @@ def entries(lines):
 def listing(items, width):
     """A list of tags and texts; with a width, a dense one (a table of keys)
     whose texts start at that column."""
-    out = [".PD 0"] if width else []
+    out = [".PD 0", ".nh", ".ad l"] if width else []
     for key, text in items:
         if not key:
             out.append(".SS " + roff(text[:1].upper() + text[1:]))
@@ -155,7 +155,7 @@ def listing(items, width):
         out.append(".TP %d" % width if width else ".TP")
         out.append(tag(key))
         out.append(roff(text) if text else "")
-    return out + ([".PD"] if width else [])
+    return out + ([".ad", ".hy", ".PD"] if width else [])
 
 
 def main():

@@ -506,7 +506,7 @@ TEST(Cli, TextEscapesControlCharactersInTheHeading) {
 }
 
 TEST(TextReport, NotesOnlyTheSetsWhoseEntriesDifferFromTheirSize) {
-  counted_face face{"font.ttf", 0, 1, "", {}, {}, {}, {}, {}, {}, 0};
+  counted_face face{"font.ttf", 0, 1, "", {}, {}, {}, {}, {}, {}, 0, {}, {}};
   for (std::size_t i = 0; i < set_row_total; ++i) face.entries.sets[i].second = set_rows[i].size;
   // The heading, every set and block row, then the code pages: no 'OS/2'
   // and four code pages.
@@ -522,7 +522,7 @@ TEST(TextReport, NotesOnlyTheSetsWhoseEntriesDifferFromTheirSize) {
 // big5 at 13058 of its 13062 entries, "basic" at 20989 with three of them
 // code points Unicode 13.0 leaves unassigned.
 TEST(TextReport, OnlyNothingMissingReadsComplete) {
-  counted_face face{"font.ttf", 0, 1, "", {}, {}, {}, {}, {}, {}, 0};
+  counted_face face{"font.ttf", 0, 1, "", {}, {}, {}, {}, {}, {}, 0, {}, {}};
   for (std::size_t i = 0; i < set_row_total; ++i) {
     face.entries.sets[i] = {set_rows[i].key, set_rows[i].size};
   }
