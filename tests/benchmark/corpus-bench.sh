@@ -36,3 +36,11 @@ done
 hyperfine -N -i --warmup 1 --runs "$((runs / 4 + 1))" --style basic \
   -n "korvasto-cli --jobs 8 $corpus" "$cli --jobs 8 --csv --keep-going $corpus" \
   -n "fc-scan $corpus" "fc-scan --format %{charset}\n $corpus"
+# A WOFF2 collection of 100 members whose small tables lie on both sides of
+# 100 MiB that none reads: its stream is unpacked once for all of them.
+members=$(mktemp --suffix=.woff2)
+trap 'rm -f "$members"' EXIT
+/usr/bin/python3 "$root/tests/benchmark/woff2_members.py" "$members"
+hyperfine -N --warmup 1 --runs "$runs" --style basic \
+  -n "--jobs 1 100 WOFF2 members" "$cli --jobs 1 --csv $members" \
+  -n "--jobs 8 100 WOFF2 members" "$cli --jobs 8 --csv $members"
