@@ -1,126 +1,68 @@
 #include "cli/font_diff.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 
 #include "cli/other_fonts.h"
+#include "core/code_runs.h"
+#include "core/counted_face.h"
 #include "core/file_error.h"
 #include "core/get_char.h"
 #include "core/global_var.h"
 #include "core/utf8.h"
 #include "forms/json_text.h"
-#include "forms/report.h"
 #include "forms/terminal_text.h"
 
 namespace korvasto::cli {
 namespace {
 
-// A face's counts and every code it maps.
-struct read_face {
-  std::string name;
-  coverage counts;
-  std::optional<own_row> chars;
-  code_bits mapped;
-};
-
-read_face read_one(const font_char_list& face, const character_lists& lists, const own_chars* own) {
-  read_face out;
-  out.name = face.face_name();
-  // What the face maps of the text, from the same reading of its codes.
-  std::optional<own_marks> marks;
-  if (own) marks.emplace(*own);
-  const code_source kept = [&](const run_sink& sink) {
-    face([&](code_run run) {
-      out.mapped.set(run.first, run.last);
-      if (marks) marks->add(run);
-      sink(run);
-    });
-  };
-  out.counts = count_char(kept, lists);
-  if (own) out.chars = own_row{own->name, marks->count(), own->codes.size()};
-  return out;
-}
-
-// The codes of `in` that `out_of` lacks, as merged runs.
-std::vector<code_run> runs_only_in(const code_bits& in, const code_bits& out_of) {
-  std::vector<code_run> runs;
-  in.for_each(0, code_bits::end - 1, [&](char_code code) {
-    if (!out_of.test(code)) add_ascending(runs, code);
-  });
+// Every code of `runs` that a row can hold: --diff compares what the rows
+// are made of, not what lies past them.
+std::vector<code_run> in_rows(std::vector<code_run> runs) {
+  while (!runs.empty() && runs.back().first > last_row_code) runs.pop_back();
+  if (!runs.empty()) runs.back().last = std::min(runs.back().last, last_row_code);
   return runs;
 }
 
-// How many codes of `runs` `in_row` holds.
-template <typename InRow>
-std::size_t count_in(const std::vector<code_run>& runs, InRow in_row) {
-  std::size_t total = 0;
-  for (const auto& run : runs) {
-    for (auto code = run.first;; ++code) {
-      total += in_row(code);
-      if (code == run.last) break;
-    }
-  }
-  return total;
-}
-
-std::vector<row_change> row_changes(const read_face& old_face, const read_face& new_face,
+std::vector<row_change> row_changes(const counted_face& old_face, const counted_face& new_face,
                                     const std::vector<code_run>& added,
                                     const std::vector<code_run>& removed,
                                     const character_lists& lists, const own_chars* own) {
   std::vector<row_change> rows;
-  const auto add = [&](std::string_view key, std::size_t old_count, std::size_t new_count,
-                       const auto& in_row) {
-    rows.push_back({key, old_count, new_count, count_in(added, in_row), count_in(removed, in_row)});
+  const auto add = [&](std::string_view key, std::size_t old_count, std::size_t new_count) {
+    const row_codes row(key, lists, own);
+    rows.push_back({key, old_count, new_count, row.count_in(added), row.count_in(removed)});
   };
   for (std::size_t s = 0; s < set_row_total; ++s) {
-    const auto key = set_rows[s].key;
-    const auto old_count = old_face.counts.cjk_char_count[s].second;
-    const auto new_count = new_face.counts.cjk_char_count[s].second;
-    if (set_rows[s].rule == set_rule::blocks) {
-      add(key, old_count, new_count, [&](char_code code) {
-        for (const auto& [of, block] : set_block_parts) {
-          const auto& row = block_rows[row_position(block_rows, block)];
-          if (of == key && code >= row.first && code <= row.last) return true;
-        }
-        return false;
-      });
-    } else {
-      const auto codes = lists.codes(s);
-      add(key, old_count, new_count, [&](char_code code) { return codes.test(code); });
-    }
+    add(set_rows[s].key, old_face.counts.cjk_char_count[s].second,
+        new_face.counts.cjk_char_count[s].second);
   }
   for (std::size_t b = 0; b < block_row_total; ++b) {
-    const auto& row = block_rows[b];
-    add(row.key, old_face.counts.unicode_char_count[b].second,
-        new_face.counts.unicode_char_count[b].second,
-        [&](char_code code) { return code >= row.first && code <= row.last; });
+    add(block_rows[b].key, old_face.counts.unicode_char_count[b].second,
+        new_face.counts.unicode_char_count[b].second);
   }
-  if (own) {
-    code_bits codes;
-    for (const auto code : own->codes) {
-      if (code < code_bits::end) codes.add(code);
-    }
-    add(own_chars_key, old_face.chars->count, new_face.chars->count,
-        [&](char_code code) { return codes.test(code); });
-  }
+  if (own) add(own_chars_key, old_face.chars->count, new_face.chars->count);
   return rows;
 }
 
 face_diff compare(const std::filesystem::path& old_path, long old_index,
                   const font_char_list& old_face, const std::filesystem::path& new_path,
                   long new_index, const font_char_list& new_face, const character_lists& lists,
-                  const own_chars* own) {
-  const auto a = read_one(old_face, lists, own);
-  const auto b = read_one(new_face, lists, own);
-  face_diff diff{path_text(old_path),
-                 path_text(new_path),
+                  const catalogue_entries& entries, const own_chars* own) {
+  const count_request request{lists, entries, own, false, false, true};
+  const auto a = count_face(old_face, path_text(old_path), old_index, request);
+  const auto b = count_face(new_face, path_text(new_path), new_index, request);
+  const auto old_codes = in_rows(a.codes), new_codes = in_rows(b.codes);
+  face_diff diff{a.file,
+                 b.file,
                  old_index,
                  new_index,
                  a.name,
                  b.name,
                  {},
-                 runs_only_in(b.mapped, a.mapped),
-                 runs_only_in(a.mapped, b.mapped)};
+                 runs_without(new_codes, old_codes),
+                 runs_without(old_codes, new_codes)};
   diff.rows = row_changes(a, b, diff.added, diff.removed, lists, own);
   return diff;
 }
@@ -208,10 +150,11 @@ std::vector<face_diff> diff_fonts(const options& opts, const character_lists& li
     if (const auto reason = other_font_reason(path)) throw file_error(path, *reason);
   }
   const font_file old_file(old_path), new_file(new_path);
+  const auto entries = countable_entries(lists);
   std::vector<face_diff> out;
   if (opts.index) {
     out.push_back(compare(old_path, *opts.index, old_file.face(*opts.index), new_path, *opts.index,
-                          new_file.face(*opts.index), lists, own));
+                          new_file.face(*opts.index), lists, entries, own));
     return out;
   }
   const auto old_faces = old_file.face_count(), new_faces = new_file.face_count();
@@ -222,7 +165,7 @@ std::vector<face_diff> diff_fonts(const options& opts, const character_lists& li
   }
   for (long i = 0; i < old_faces; ++i) {
     out.push_back(
-        compare(old_path, i, old_file.face(i), new_path, i, new_file.face(i), lists, own));
+        compare(old_path, i, old_file.face(i), new_path, i, new_file.face(i), lists, entries, own));
   }
   return out;
 }

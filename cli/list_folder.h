@@ -1,4 +1,4 @@
-// Where korvasto-cli reads its eleven character lists. Started in a folder that
+// Where korvasto-cli reads its seventeen character lists. Started in a folder that
 // holds them, it reads them there, as the windows do; started anywhere else,
 // it reads the lists of the install it belongs to, found from its own path so
 // that a moved install keeps working. --lists names any other folder.
@@ -33,7 +33,7 @@ list_folder find_list_folder(const std::filesystem::path& given,
 // The end of --help: the folder this run would read the lists from.
 std::string list_folder_line(const list_folder& folder);
 
-// Reads the eleven lists from `folder`. Throws file_error; when the folder was
+// Reads the seventeen lists from `folder`. Throws file_error; when the folder was
 // not named with --lists, the message says where the lists were looked for
 // and that --lists DIR names another folder.
 character_lists load_lists(const list_folder& folder);

@@ -23,6 +23,7 @@
 
 #include "cli/font_diff.h"
 #include "cli/font_sources.h"
+#include "cli/font_stack.h"
 #include "cli/list_folder.h"
 #include "cli/options.h"
 #include "cli/ordered_jobs.h"
@@ -237,23 +238,13 @@ class face_counter {
         out.value = missing_of(face, font, picked);
         return out;
       }
-      std::optional<own_row> chars;
       // The report takes the face's codes from the count's reading of them.
-      std::vector<code_run> runs;
-      auto counts =
-          cli::count_face(face, lists_, own_, chars, opts_.html.empty() ? nullptr : &runs);
-      counted_face result{path_text(path),
-                          face_index,
-                          face.face_count(),
-                          face.face_name(),
-                          std::move(counts),
-                          entries_,
-                          std::move(chars),
-                          {},
-                          {},
-                          {},
-                          0};
-      add_release_checks(result, face, lists_, own_.get(), opts_.check_cff);
+      auto result =
+          count_face(face, path_text(path), face_index,
+                     {lists_, entries_, own_.read(), true, opts_.check_cff, !opts_.html.empty()});
+      // A text of --chars that cannot be counted ends the run, once the face
+      // has been read: a face that cannot be read is told first.
+      own_.get();
       if (opts_.html.empty()) {
         // With --rank the faces are written at the end, from their results.
         auto report = opts_.rank                             ? std::string()
@@ -262,7 +253,7 @@ class face_counter {
                                                              : forms::csv_row(result);
         out.value = reported_face{std::move(result), std::move(report)};
       } else {
-        out.value = forms::html_face_of(std::move(result), std::move(runs));
+        out.value = forms::html_face_of(std::move(result));
       }
     } catch (const file_error& e) {
       out.value = face_failure{e.what()};
@@ -279,15 +270,9 @@ class face_counter {
     }
     std::string lines;
     const bool own = *opts_.missing == own_chars_key;
-    std::vector<char_code> listed;
-    if (opts_.empty) {
-      const auto empty = find_empty_chars(face, true);
-      listed = own ? empty_among(empty.codes, own_.get()->codes)
-                   : empty_in_row(empty, *opts_.missing, lists_);
-    } else {
-      listed =
-          own ? cli::own_missing_of(face, *own_.get()) : missing_char(face, *opts_.missing, lists_);
-    }
+    const row_codes row(*opts_.missing, lists_, own ? own_.get() : nullptr);
+    const auto listed =
+        opts_.empty ? row.among(find_empty_chars(face, true).codes) : row.missing(face);
     for (const auto code : listed) {
       lines += (opts_.code_points ? cli::code_point_text(code) : utf8_encode(code)) + "\n";
     }
@@ -460,6 +445,7 @@ int run(const cli::options& opts) {
     if (auto clash = cli::report_overwrites_input(opts.html, read)) throw cli::usage_error(*clash);
     cli::check_replaceable(opts.html);
   }
+  if (opts.stack) return cli::run_stack(fonts, opts, lists, entries, own);
   if (opts.missing && fonts.size() != 1) {
     throw cli::usage_error(cli::listing_option(opts) + " works on one face, and " +
                            std::to_string(fonts.size()) +

@@ -136,9 +136,9 @@ std::string usage_text() {
          "                 \"Noto Sans CJK SC\" or 霞鹜文楷); may be given again;\n"
          "                 NAME:STYLE takes the faces of that style only\n"
          "  --installed    count every installed face\n"
-         "  --lists DIR    read the eleven *-han.txt character lists from DIR (default:\n"
-         "                 the working directory when they are there, else the\n"
-         "                 install's; --help ends with the one this run reads)\n"
+         "  --lists DIR    read the seventeen *-han.txt character lists from DIR\n"
+         "                 (default: the working directory when they are there, else\n"
+         "                 the install's; --help ends with the one this run reads)\n"
          "  --json         one JSON object per face, one per line\n"
          "  --csv          a header row, then one row of counts per face\n"
          "  --index N      count only face N of each file (0 is the first)\n"
@@ -162,6 +162,8 @@ std::string usage_text() {
          "                 named by its length\n"
          "  --rank KEY     the faces sorted by their count of KEY, most first, one\n"
          "                 line a face (with --json, --csv or --html: in that order)\n"
+         "  --stack        count the fonts as one face, a fallback chain in the order\n"
+         "                 given: each character from the first face that maps it\n"
          "  --min N|N%     with --rank: only the faces whose count of KEY reaches N,\n"
          "                 or N% of the row's entries that can count\n"
          "  --diff OLD NEW the rows with characters added or removed between two\n"
@@ -255,6 +257,8 @@ options parse_options(std::span<const std::string> args) {
       // The two fonts are the run's fonts, wherever they are given, so that
       // an option between --diff and them is read as the option it is.
       diff = true;
+    } else if (arg == "--stack") {
+      result.stack = true;
     } else if (arg == "--code-points") {
       result.code_points = true;
     } else if (arg == "--check-cff") {
@@ -285,8 +289,9 @@ options parse_options(std::span<const std::string> args) {
     throw usage_error("--code-points goes with --missing, --empty or --diff");
   }
   if (diff) {
-    if (!result.families.empty() || result.installed) {
-      throw usage_error("--diff compares two font files: give it without --family or --installed");
+    if (!result.families.empty() || result.installed || result.stack) {
+      throw usage_error(
+          "--diff compares two font files: give it without --family, --installed or --stack");
     }
     const auto& fonts = result.fonts;
     if (fonts.size() != 2) {
@@ -307,6 +312,9 @@ options parse_options(std::span<const std::string> args) {
     return result;
   }
   if (result.rank_min && !result.rank) throw usage_error("--min goes with --rank KEY");
+  if (result.stack && result.rank) {
+    throw usage_error("--stack makes the fonts one face, which --rank cannot sort: give one");
+  }
   if (result.rank && result.missing) {
     throw usage_error("--rank sorts the faces and " + listing_option(result) +
                       " lists one face's: give one of them");
@@ -325,7 +333,8 @@ options parse_options(std::span<const std::string> args) {
     throw usage_error("--html writes its own page: give it without --json, --csv or " +
                       (result.missing ? listing : std::string("--missing")));
   }
-  if (result.missing && result.fonts.size() + result.families.size() + result.installed != 1) {
+  if (result.missing && !result.stack &&
+      result.fonts.size() + result.families.size() + result.installed != 1) {
     throw usage_error(listing + " works on one face: give one font file or family");
   }
   return result;

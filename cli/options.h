@@ -48,6 +48,8 @@ struct options {
   // Compare these two fonts instead of counting.
   std::optional<std::pair<std::filesystem::path, std::filesystem::path>> diff;
   bool code_points = false;  // U+XXXX in place of characters.
+  // The run's faces as one, a fallback chain in the order given (--stack).
+  bool stack = false;
   // Read CFF and CFF2 charstrings for empty glyphs too (--check-cff, or
   // --empty, which asks for them).
   bool check_cff = false;

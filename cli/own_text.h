@@ -5,12 +5,8 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <vector>
 
 #include "cli/options.h"
-#include "core/char_code.h"
-#include "core/count_char.h"
-#include "core/counted_face.h"
 #include "core/own_chars.h"
 
 namespace korvasto::cli {
@@ -30,6 +26,9 @@ class own_text {
   // The characters; nothing without the row. Throws own_text_failure when
   // the file cannot be counted.
   const own_chars* get() const;
+  // The characters when they could be counted; nothing otherwise, and
+  // without the row.
+  const own_chars* read() const { return chars_ ? &*chars_ : nullptr; }
 
  private:
   std::optional<own_chars> chars_;
@@ -42,14 +41,5 @@ class own_text_failure : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
-
-// The counts of `face`, and with the row of `own` the face's count of it,
-// from one reading of the face's codes; with `runs`, the runs read go there
-// too, for the report to take the codes from.
-coverage count_face(const code_source& face, const character_lists& lists, const own_text& own,
-                    std::optional<own_row>& row, std::vector<code_run>* runs = nullptr);
-
-// The characters of `own` that `face` does not map, ascending.
-std::vector<char_code> own_missing_of(const code_source& face, const own_chars& own);
 
 }  // namespace korvasto::cli

@@ -30,6 +30,9 @@ struct set_row {
   set_rule rule;
   bool catalogue;          // one of the catalogue's own rows, not a later one
   std::string_view since;  // "catalogue", or the standard a later row follows
+  // Every code of its list counts, whatever its block; a set without it
+  // counts only the codes of the catalogue's twelve blocks.
+  bool all_codes;
 };
 
 // One block, of the catalogue or added later; both ends of its range belong

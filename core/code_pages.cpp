@@ -1,16 +1,14 @@
 #include "core/code_pages.h"
 
 #include "core/global_var.h"
-#include "core/sfnt/big_endian.h"
 
 namespace korvasto {
 
-code_pages check_code_pages(const std::optional<std::vector<std::uint8_t>>& os2,
-                            const coverage& counts, const catalogue_entries& entries) {
+code_pages check_code_pages(const std::optional<os2_table>& os2, const coverage& counts,
+                            const catalogue_entries& entries) {
   code_pages out;
   out.has_os2 = os2.has_value();
-  // ulCodePageRange1 lies at byte 78 from version 1 on.
-  const std::uint32_t range = os2 && be16(*os2, 0) >= 1 && holds(*os2, 78, 4) ? be32(*os2, 78) : 0;
+  const std::uint32_t range = os2 ? os2->code_page_range1 : 0;
   const std::array<unsigned, 4> bits{18, 20, 17, 19};
   for (std::size_t i = 0; i < out.pages.size(); ++i) {
     auto& page = out.pages[i];

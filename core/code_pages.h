@@ -12,6 +12,7 @@
 
 #include "core/count_char.h"
 #include "core/missing_char.h"
+#include "core/sfnt/os2.h"
 
 namespace korvasto {
 
@@ -37,11 +38,10 @@ struct code_pages {
                                   {949, "Korean", std::nullopt, false, std::nullopt}}};
 };
 
-// Reads ulCodePageRange1 from `os2` (nothing: the font has no 'OS/2'
-// table; version 0, or a table too short for the field, declares none) and
-// judges coverage from the face's counts and the lists' entries.
-code_pages check_code_pages(const std::optional<std::vector<std::uint8_t>>& os2,
-                            const coverage& counts, const catalogue_entries& entries);
+// Takes the code pages `os2` declares (nothing: the font has no 'OS/2'
+// table) and judges coverage from the face's counts and the lists' entries.
+code_pages check_code_pages(const std::optional<os2_table>& os2, const coverage& counts,
+                            const catalogue_entries& entries);
 
 // What follows for a user when a code page's declaration and coverage
 // disagree, as a sentence; empty when they agree.

@@ -14,7 +14,7 @@ namespace korvasto {
 namespace {
 
 // One bit a set.
-using set_bits = std::uint16_t;
+using set_bits = std::uint32_t;
 static_assert(set_row_total <= sizeof(set_bits) * 8);
 
 // Every block starts and ends on a boundary of 16 code points, so the block
@@ -177,7 +177,7 @@ std::size_t character_lists::count_in(std::size_t set, const code_bits& font) co
   return total;
 }
 
-void character_lists::add_to_unions(std::uint16_t unions, char_code code) {
+void character_lists::add_to_unions(std::uint32_t unions, char_code code) {
   for (; unions != 0; unions &= unions - 1) listed_[std::countr_zero(unions)].add(code);
 }
 
@@ -189,12 +189,14 @@ character_lists load_character_lists(const std::filesystem::path& list_dir) {
     auto& own = cjk_dict.listed_[set];
     // A code of a set is a code of every union that takes the set in.
     const auto unions = taken_in_by[set];
+    const bool all_codes = set_rows[set].all_codes;
     const auto keep_code = [&](char_code code) {
       // Entries outside the catalogue's blocks are never counted, so they
       // are not kept: what the sets hold is exactly what can count. The
       // blocks added later hold no set's characters, so that no list counts
-      // differently for them.
-      if (block_of(code) >= block_total) return;
+      // differently for them. A set of every code keeps all that a font's
+      // codes can meet; no font code past the last block row is held.
+      if (all_codes ? code >= code_bits::end : block_of(code) >= block_total) return;
       if (own.add(code)) ++cjk_dict.entries_[set];
       if (unions == 0) return;
       // A union that holds the code through a range of its own counts it
@@ -203,7 +205,7 @@ character_lists load_character_lists(const std::filesystem::path& list_dir) {
         cjk_dict.add_to_unions(rest, code);
       }
     };
-    // Inlined into the scan, which hands over some 77,000 entries a start,
+    // Inlined into the scan, which hands over some 148,000 entries a start,
     // nearly all of them one character the scanner decoded already.
     struct entry_keeper {
       const decltype(keep_code)& keep;
@@ -217,9 +219,10 @@ character_lists load_character_lists(const std::filesystem::path& list_dir) {
     // A list that can count nothing would show its set as 0 of its size, as
     // if the font lacked every character, when it is the list that is wrong.
     if (cjk_dict.entries(set) == 0) {
-      throw file_error(file,
-                       "holds no entry that can count: no line is one character of the twelve "
-                       "blocks alone (without spaces)");
+      throw file_error(file, all_codes ? "holds no entry that can count: no line is one "
+                                         "character alone (without spaces)"
+                                       : "holds no entry that can count: no line is one "
+                                         "character of the twelve blocks alone (without spaces)");
     }
   }
   for (std::size_t set = 0; set < set_row_total; ++set) {
@@ -267,7 +270,8 @@ coverage count_char(const code_source& char_list, const character_lists& cjk_dic
     result.unicode_char_count[b].second = counted;
     result.unassigned_count[b].second = counted - assigned[b];
   }
-  // The sets hold codes of the catalogue's blocks alone.
+  // The sets hold codes of the catalogue's blocks alone, but those that
+  // count every code of their lists.
   for (std::size_t set = 0; set < set_row_total; ++set) {
     result.cjk_char_count[set].second = cjk_dict.count_in(set, lines_seen);
   }

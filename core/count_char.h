@@ -64,8 +64,9 @@ class character_lists {
  public:
   // The codes the set at position `set` of `set_rows` holds, as one-character
   // entries of its list or by derivation. Only codes inside the catalogue's
-  // blocks are kept, as before any block was added to them; none for
-  // "gb18030".
+  // blocks are kept, as before any block was added to them, but for a set
+  // that counts all codes (`set_row::all_codes`), which keeps every code up to
+  // `last_row_code`; none for "gb18030".
   code_bits codes(std::size_t set) const;
   // How many of `font` the set at position `set` of `set_rows` holds.
   std::size_t count_in(std::size_t set, const code_bits& font) const;
@@ -77,7 +78,7 @@ class character_lists {
   friend character_lists load_character_lists(const std::filesystem::path& list_dir);
   character_lists() = default;
   // Adds `code` of a list to the sets of `unions`, which take the list in.
-  void add_to_unions(std::uint16_t unions, char_code code);
+  void add_to_unions(std::uint32_t unions, char_code code);
 
   // For each set, the codes it holds through the lists, but for those of the
   // code-point ranges of `set_code_parts` that it holds: those ranges are
@@ -87,7 +88,8 @@ class character_lists {
 };
 
 // Counts each distinct code of `char_list` once in its block and in every set
-// that holds it; codes outside the blocks are skipped. "gb18030" is the count
+// that holds it; codes outside the blocks count only in the sets that count
+// all codes. "gb18030" is the count
 // of "basic" plus "ext-a". The list files are read from `list_dir`
 // (empty: the working directory) in catalogue order before the first code is
 // looked at. Counts are not capped at the catalogue's sizes.

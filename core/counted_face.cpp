@@ -1,20 +1,13 @@
 #include "core/counted_face.h"
 
-#include <algorithm>
-#include <iterator>
 #include <string_view>
+#include <utility>
 
+#include "core/code_runs.h"
 #include "core/file_error.h"
+#include "core/sfnt/os2.h"
 
 namespace korvasto {
-
-std::vector<char_code> empty_among(const std::vector<char_code>& empty,
-                                   const std::vector<char_code>& own) {
-  std::vector<char_code> both;
-  std::set_intersection(empty.begin(), empty.end(), own.begin(), own.end(),
-                        std::back_inserter(both));
-  return both;
-}
 
 void add_release_checks(counted_face& result, const font_char_list& face,
                         const character_lists& lists, const own_chars* own, bool check_cff) {
@@ -28,10 +21,10 @@ void add_release_checks(counted_face& result, const font_char_list& face,
     constexpr std::string_view as_font = "cannot be read as a font: ";
     return e.reason().starts_with(as_font) ? e.reason().substr(as_font.size()) : e.reason();
   };
-  std::optional<std::vector<std::uint8_t>> os2;
+  std::optional<os2_table> os2;
   std::string os2_failure;
   try {
-    os2 = face.table("OS/2");
+    os2 = read_os2(face.face());
   } catch (const file_error& e) {
     os2_failure = why(e);
   }
@@ -45,12 +38,50 @@ void add_release_checks(counted_face& result, const font_char_list& face,
   const auto& codes = result.empty.codes;
   // Most fonts have none, and a count costs as much for none as for many.
   if (codes.empty()) return;
-  if (own) result.chars_empty = empty_among(codes, own->codes).size();
+  if (own) result.chars_empty = row_codes(own_chars_key, lists, own).among(codes).size();
   result.empty_counts = count_char(
       [&](const run_sink& sink) {
         for (const auto code : codes) sink({code, code});
       },
       lists);
+}
+
+counted_face count_face(const font_char_list& face, std::string file, long index,
+                        const count_request& request) {
+  counted_face out;
+  out.file = std::move(file);
+  out.index = index;
+  out.entries = request.entries;
+  const auto* own = request.own;
+  if (!own && !request.keep_codes) {
+    out.counts = count_char(face, request.lists);
+  } else {
+    // The runs are kept on their way to the counter, so that the face is
+    // read once.
+    std::vector<code_run> runs;
+    const code_source kept = [&](const run_sink& sink) {
+      face([&](code_run run) {
+        runs.push_back(run);
+        sink(run);
+      });
+    };
+    out.counts = count_char(kept, request.lists);
+    if (own) {
+      own_marks marks(*own);
+      for (const auto& run : runs) marks.add(run);
+      out.chars = own_row{own->name, marks.count(), own->codes.size()};
+    }
+    if (request.keep_codes) {
+      join_runs(runs);
+      out.codes = std::move(runs);
+    }
+  }
+  out.face_count = face.face_count();
+  out.name = face.face_name();
+  if (request.release_checks) {
+    add_release_checks(out, face, request.lists, own, request.check_cff);
+  }
+  return out;
 }
 
 }  // namespace korvasto

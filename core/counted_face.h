@@ -1,5 +1,5 @@
-// A face as a count leaves it: what every output form, the page and the
-// windows show of it.
+// One place that counts a face: korvasto-cli, --diff, the page and the
+// windows all take their counted faces from count_face.
 #pragma once
 
 #include <cstddef>
@@ -13,6 +13,7 @@
 #include "core/get_char.h"
 #include "core/missing_char.h"
 #include "core/own_chars.h"
+#include "core/row_codes.h"
 
 namespace korvasto {
 
@@ -24,7 +25,18 @@ struct own_row {
   std::size_t size = 0;
 };
 
-// One counted face of a font file.
+// A face of a font stack (--stack), and what it gives first: the characters
+// it maps that no face before it does.
+struct stack_member {
+  std::string file;
+  long index = 0;
+  std::string name;
+  coverage first;                          // Row by row, as a face's counts are.
+  std::optional<std::size_t> chars_first;  // Of the own row, when there is one.
+  std::size_t codes_first = 0;             // Every code, counted or not.
+};
+
+// One counted face of a font file, or a stack of faces counted as one.
 struct counted_face {
   std::string file;  // As given on the command line.
   long index = 0;    // The face's number in its file.
@@ -40,16 +52,38 @@ struct counted_face {
   empty_chars empty;
   coverage empty_counts;
   std::size_t chars_empty = 0;  // Those of them in the own row.
+  // Every code the face maps, as ascending, disjoint runs, when asked for.
+  std::vector<code_run> codes;
+  // For a stack, its faces in order; the counts are then theirs together,
+  // each character from the first face that maps it, and `pages` stays
+  // unread, since code pages are declared face by face.
+  std::vector<stack_member> members;
 };
+
+// What a count of a face is asked for.
+struct count_request {
+  const character_lists& lists;
+  const catalogue_entries& entries;  // countable_entries(lists)
+  const own_chars* own = nullptr;    // The own row's characters, if any.
+  // The code pages and the empty glyphs (add_release_checks), with the
+  // charstrings of CFF and CFF2 outlines read only with `check_cff`.
+  bool release_checks = true;
+  bool check_cff = false;
+  // Whether the face's codes are kept in `codes`.
+  bool keep_codes = false;
+};
+
+// Counts `face`, face `index` of `file`, from one reading of its codes:
+// every row, the own row with `request.own`, and what else the request asks.
+// Throws file_error as reading the face does; a table only a release check
+// reads leaves that check undone instead, and says why.
+counted_face count_face(const font_char_list& face, std::string file, long index,
+                        const count_request& request);
 
 // Adds to `result`, whose counts are made, the checks a font's maker makes
 // before a release: its code pages and its empty glyphs, read from `face`
 // (in CFF and CFF2 outlines with `check_cff` only: see find_empty_chars).
 void add_release_checks(counted_face& result, const font_char_list& face,
                         const character_lists& lists, const own_chars* own, bool check_cff);
-
-// The codes of `empty` that are in `own`, both ascending.
-std::vector<char_code> empty_among(const std::vector<char_code>& empty,
-                                   const std::vector<char_code>& own);
 
 }  // namespace korvasto

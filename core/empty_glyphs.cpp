@@ -10,81 +10,16 @@
 #include "core/global_var.h"
 #include "core/missing_char.h"
 #include "core/sfnt/big_endian.h"
-#include "core/sfnt/cff_charstring.h"
+#include "core/sfnt/cff.h"
 #include "core/sfnt/cmap.h"
 #include "core/sfnt/cmap_records.h"
+#include "core/sfnt/glyf.h"
 
 namespace korvasto {
 namespace {
 
 constexpr std::uint64_t cff_work_per_byte = 16;
 constexpr std::uint64_t cff_work_floor = std::uint64_t{1} << 22;
-
-struct glyph_emptiness {
-  std::string not_checked;
-  std::vector<std::uint32_t> empty;  // ascending glyph ids
-};
-
-glyph_emptiness from_loca(const font_char_list& font,
-                          const std::optional<std::vector<std::uint8_t>>& loca,
-                          std::uint32_t glyph_count) {
-  const auto head = font.table("head");
-  if (!head || !holds(*head, 50, 2)) return {"its 'head' table is missing or cut short", {}};
-  if (!loca) return {"it has a 'glyf' table but no 'loca'", {}};
-  const std::size_t width = be16_signed(*head, 50) != 0 ? 4 : 2;
-  const std::size_t entries = loca->size() / width;
-  glyph_emptiness out;
-  // Equal neighbours, compared as bytes: a glyph's length is 0 exactly when
-  // its offset and the next are the same.
-  const auto* at = loca->data();
-  const std::size_t have = std::min<std::size_t>(glyph_count, entries > 0 ? entries - 1 : 0);
-  const auto scan = [&]<std::size_t bytes>() {
-    const auto equal = [&](std::size_t g) {
-      return std::memcmp(at + g * bytes, at + (g + 1) * bytes, bytes) == 0;
-    };
-    // Blocks of glyphs with none empty, nearly all of them, are passed over
-    // by a test the compiler makes a few vector instructions: 60,000 glyphs
-    // cost some 20 microseconds, not 50.
-    constexpr std::size_t block = 16;
-    std::size_t g = 1;
-    for (; g + block <= have; g += block) {
-      bool any = false;
-      for (std::size_t k = 0; k < block; ++k) any |= equal(g + k);
-      if (!any) continue;
-      for (std::size_t k = 0; k < block; ++k) {
-        if (equal(g + k)) out.empty.push_back(static_cast<std::uint32_t>(g + k));
-      }
-    }
-    for (; g < have; ++g) {
-      if (equal(g)) out.empty.push_back(static_cast<std::uint32_t>(g));
-    }
-  };
-  if (width == 4) {
-    scan.operator()<4>();
-  } else {
-    scan.operator()<2>();
-  }
-  // Glyphs past the end of 'loca' have no outline at all.
-  for (auto g = static_cast<std::uint32_t>(std::max<std::size_t>(have, 1)); g < glyph_count; ++g) {
-    out.empty.push_back(g);
-  }
-  return out;
-}
-
-// A WOFF2 file's transformed 'glyf': after a header of 36 bytes, each
-// glyph's number of contours, 0 for an empty glyph.
-glyph_emptiness from_woff2_glyf(const std::vector<std::uint8_t>& glyf, std::uint32_t glyph_count) {
-  constexpr std::uint64_t contours = 36;
-  const std::uint32_t stored = be16(glyf, 4);
-  if (!holds(glyf, contours, 2 * std::uint64_t{stored})) {
-    return {"its WOFF2 'glyf' table is cut short", {}};
-  }
-  glyph_emptiness out;
-  for (std::uint32_t g = 1; g < glyph_count; ++g) {
-    if (g >= stored || be16(glyf, contours + 2 * std::uint64_t{g}) == 0) out.empty.push_back(g);
-  }
-  return out;
-}
 
 glyph_emptiness from_cff(const std::vector<std::uint8_t>& table, bool cff2,
                          std::uint32_t glyph_count) {
@@ -107,28 +42,21 @@ glyph_emptiness from_cff(const std::vector<std::uint8_t>& table, bool cff2,
   return out;
 }
 
-glyph_emptiness empty_glyphs(const font_char_list& font, std::uint32_t glyph_count,
+glyph_emptiness empty_glyphs(const sfnt_face& face, std::uint32_t glyph_count,
                              bool read_charstrings) {
   for (const auto colour : {"COLR", "SVG ", "CBDT", "sbix"}) {
-    if (font.has_table(colour)) return {"the font has colour glyphs", {}};
+    if (face.has(colour)) return {"the font has colour glyphs", {}};
   }
-  if (!read_charstrings && (font.has_table("CFF2") || font.has_table("CFF "))) {
+  if (!read_charstrings && (face.has("CFF2") || face.has("CFF "))) {
     return {"its outlines are CFF, whose glyphs --check-cff reads", {}};
   }
-  if (font.has_table("CFF2")) {
-    if (const auto cff = font.table("CFF2")) return from_cff(*cff, true, glyph_count);
+  if (face.has("CFF2")) {
+    if (const auto cff = face.table("CFF2")) return from_cff(*cff, true, glyph_count);
   }
-  if (font.has_table("CFF ")) {
-    if (const auto cff = font.table("CFF ")) return from_cff(*cff, false, glyph_count);
+  if (face.has("CFF ")) {
+    if (const auto cff = face.table("CFF ")) return from_cff(*cff, false, glyph_count);
   }
-  if (font.has_table("glyf")) {
-    const auto loca = font.table("loca");
-    if (!loca && font.has_table("loca")) {
-      // WOFF2 keeps no 'loca' when it transforms 'glyf'.
-      if (const auto glyf = font.stored_table("glyf")) return from_woff2_glyf(*glyf, glyph_count);
-    }
-    return from_loca(font, loca, glyph_count);
-  }
+  if (face.has("glyf")) return empty_truetype_glyphs(face, glyph_count);
   return {"the font has no outlines (bitmap glyphs only, or none)", {}};
 }
 
@@ -165,7 +93,7 @@ bool is_ignorable(char_code code) {
 
 empty_chars find_empty_chars(const font_char_list& font, bool read_charstrings) {
   const auto glyph_count = font.glyph_count();
-  auto glyphs = empty_glyphs(font, glyph_count, read_charstrings);
+  auto glyphs = empty_glyphs(font.face(), glyph_count, read_charstrings);
   if (!glyphs.not_checked.empty()) return {std::move(glyphs.not_checked), {}};
   if (glyphs.empty.empty()) return {};
   const auto cmap = font.cmap();
@@ -209,31 +137,6 @@ empty_chars find_empty_chars(const font_char_list& font, bool read_charstrings) 
     if (!is_white_space(code) && !is_ignorable(code)) out.codes.push_back(code);
   });
   return out;
-}
-
-std::vector<char_code> empty_in_row(const empty_chars& empty, std::string_view key,
-                                    const character_lists& cjk_dict) {
-  if (!is_coverage_key(key))
-    throw std::invalid_argument("unknown set or block " + std::string(key));
-  code_bits row;
-  const auto add_block = [&](std::string_view block) {
-    const auto& range = block_rows[row_position(block_rows, block)];
-    row.set(range.first, range.last);
-  };
-  const auto set = row_position(set_rows, key);
-  if (set == set_row_total) {
-    add_block(key);
-  } else {
-    row = cjk_dict.codes(set);
-    for (const auto& [of, block] : set_block_parts) {
-      if (of == key) add_block(block);
-    }
-  }
-  std::vector<char_code> codes;
-  for (const auto code : empty.codes) {
-    if (row.test(code)) codes.push_back(code);
-  }
-  return codes;
 }
 
 }  // namespace korvasto

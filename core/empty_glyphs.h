@@ -44,9 +44,4 @@ bool is_ignorable(char_code code);
 // the rest of its count (Noto Sans CJK SC: 56 ms against 9 ms).
 empty_chars find_empty_chars(const font_char_list& font, bool read_charstrings);
 
-// The codes of `empty` that row `key` (a set or block key) counts, as
-// count_char counts them. Throws std::invalid_argument for an unknown key.
-std::vector<char_code> empty_in_row(const empty_chars& empty, std::string_view key,
-                                    const character_lists& cjk_dict);
-
 }  // namespace korvasto

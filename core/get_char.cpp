@@ -11,25 +11,22 @@
 
 #include "core/block_range.h"
 #include "core/code_bits.h"
+#include "core/code_runs.h"
 #include "core/file_error.h"
 #include "core/sfnt/big_endian.h"
 #include "core/sfnt/cmap.h"
 #include "core/sfnt/cmap_records.h"
-#include "core/sfnt/name_table.h"
+#include "core/sfnt/maxp.h"
+#include "core/sfnt/name.h"
+#include "core/sfnt/sfnt_face.h"
 #include "core/sfnt/sfnt_file.h"
 
 namespace korvasto {
 
-// One font file, opened once for all of its faces.
-struct font_source {
-  explicit font_source(const std::filesystem::path& path) : file(path) {}
-  sfnt_file file;
-};
-
 struct open_font {
-  std::shared_ptr<font_source> source;
-  long index = 0;
-  std::vector<table_place> tables;
+  explicit open_font(sfnt_face opened) : face(std::move(opened)) {}
+
+  sfnt_face face;
   // The raw 'cmap' table, its records in stored order, and which of them
   // hold a subtable that can be decoded.
   std::vector<std::uint8_t> cmap;
@@ -38,25 +35,15 @@ struct open_font {
   // Glyphs 1 to glyph_count - 1 are the font's.
   std::uint32_t glyph_count = 0;
 
-  const sfnt_file& file() const { return source->file; }
-  file_error error(const std::string& reason) const { return file().error(index, reason); }
-  std::optional<std::vector<std::uint8_t>> table(std::uint32_t tag) const {
-    return file().table(tables, tag, index);
-  }
-  std::optional<std::vector<std::uint8_t>> checked_table(std::uint32_t tag,
-                                                         bool transformed_too = false) const {
-    auto bytes = file().table(tables, tag, index, transformed_too);
-    file().check_reads();
-    return bytes;
-  }
+  file_error error(const std::string& reason) const { return face.error(reason); }
   // The names only label a face: a 'name' table that cannot be read is
   // taken as none, unless the file changed, which fails the face as any
   // read does.
   std::optional<std::vector<std::uint8_t>> name_table() const {
     try {
-      return checked_table(tag("name"));
+      return read_name(face);
     } catch (const file_error&) {
-      file().check_unchanged();
+      face.check_unchanged();
       return std::nullopt;
     }
   }
@@ -88,21 +75,18 @@ constexpr std::uint32_t glyphs_without_maxp = 0x10000;
 constexpr std::uint64_t lookups_per_byte = 16;
 constexpr std::uint64_t lookups_floor = std::uint64_t{1} << 20;
 
-font_char_list import_face(std::shared_ptr<font_source> source, long face_index) {
-  const auto faces = source->file.face_count();
+font_char_list import_face(std::shared_ptr<const sfnt_file> file, long face_index) {
+  const auto faces = file->face_count();
   if (face_index < 0 || face_index >= faces) {
-    throw file_error(source->file.path(), "has no face " + std::to_string(face_index) +
-                                              " (it holds " + std::to_string(faces) + ")");
+    throw file_error(file->path(), "has no face " + std::to_string(face_index) + " (it holds " +
+                                       std::to_string(faces) + ")");
   }
-  auto font = std::make_shared<open_font>();
-  font->source = std::move(source);
-  font->index = face_index;
-  font->tables = font->file().tables(face_index);
-  auto cmap = font->table(tag("cmap"));
+  auto font = std::make_shared<open_font>(sfnt_face(std::move(file), face_index));
+  // The read of 'maxp' that follows checks the file for both.
+  auto cmap = font->face.unchecked_table("cmap");
   if (!cmap) throw font->error("the font has no 'cmap' table");
   font->cmap = std::move(*cmap);
-  const auto maxp = font->checked_table(tag("maxp"));
-  font->glyph_count = maxp && holds(*maxp, 4, 2) ? be16(*maxp, 4) : glyphs_without_maxp;
+  font->glyph_count = maxp_glyph_count(font->face).value_or(glyphs_without_maxp);
   const table_bytes table(font->cmap);
   font->records = read_cmap_records(table);
   const auto& records = font->records;
@@ -146,13 +130,15 @@ font_char_list font_import_face(const std::filesystem::path& path, long face_ind
 long font_face_count(const std::filesystem::path& path) { return font_file(path).face_count(); }
 
 font_file::font_file(const std::filesystem::path& path)
-    : source_(std::make_shared<font_source>(path)) {}
+    : file_(std::make_shared<const sfnt_file>(path)) {}
 
-font_char_list font_file::face(long face_index) const { return import_face(source_, face_index); }
+font_char_list font_file::face(long face_index) const { return import_face(file_, face_index); }
 
-long font_file::face_count() const { return source_->file.face_count(); }
+long font_file::face_count() const { return file_->face_count(); }
 
-long font_char_list::face_count() const { return font_->file().face_count(); }
+long font_char_list::face_count() const { return font_->face.file().face_count(); }
+
+const sfnt_face& font_char_list::face() const { return font_->face; }
 
 std::string font_char_list::face_name() const {
   const auto name = font_->name_table();
@@ -165,24 +151,12 @@ std::vector<std::string> font_char_list::family_names() const {
 }
 
 std::optional<std::vector<std::uint8_t>> font_char_list::table(std::string_view name) const {
-  if (name.size() != 4) return std::nullopt;
-  return font_->checked_table(tag(name));
+  return font_->face.table(name);
 }
 
-std::optional<std::vector<std::uint8_t>> font_char_list::stored_table(std::string_view name) const {
-  if (name.size() != 4) return std::nullopt;
-  return font_->checked_table(tag(name), true);
-}
+bool font_char_list::has_table(std::string_view name) const { return font_->face.has(name); }
 
-bool font_char_list::has_table(std::string_view name) const {
-  const auto wanted = tag(name);
-  return name.size() == 4 &&
-         std::any_of(font_->tables.begin(), font_->tables.end(), [&](const table_place& t) {
-           return t.tag == wanted && (t.length != 0 || t.transformed);
-         });
-}
-
-void font_char_list::check_unchanged() const { font_->file().check_unchanged(); }
+void font_char_list::check_unchanged() const { font_->face.check_unchanged(); }
 
 std::span<const std::uint8_t> font_char_list::cmap() const { return font_->cmap; }
 
@@ -199,7 +173,7 @@ std::uint64_t font_char_list::lookup_budget() const {
 void font_char_list::operator()(const run_sink& sink) const {
   const table_bytes table(font_->cmap);
   // What was read of a file changed since is no count of the font.
-  font_->file().check_unchanged();
+  font_->face.check_unchanged();
   decode_limits limits{font_->glyph_count, lookup_budget(), code_bits::end - 1};
   // Distinct subtables of one format are as cheap to make: 65,535 range
   // subtables of 28 bytes each, each over every code. A code that a subtable

@@ -21,7 +21,8 @@ namespace korvasto {
 using message_box = std::function<void(std::string_view title, std::string_view message)>;
 
 struct open_font;
-struct font_source;
+class sfnt_face;
+class sfnt_file;
 
 // The codes of one opened font, subtable after subtable in stored order, in
 // runs. The subtables' bytes are checked when the font is opened and decoded
@@ -68,8 +69,6 @@ class font_char_list {
   // the table. Throws file_error as font_import_face does: the table is
   // larger than table_limit, cannot be unpacked, or the file changed.
   std::optional<std::vector<std::uint8_t>> table(std::string_view tag) const;
-  // The same, but a table that WOFF2 transformed comes as WOFF2 stores it.
-  std::optional<std::vector<std::uint8_t>> stored_table(std::string_view tag) const;
   // Throws file_error ("changed while it was read") when the file's size or
   // modification time is no longer what it was when the face was opened.
   void check_unchanged() const;
@@ -84,6 +83,9 @@ class font_char_list {
   // Glyphs 1 to glyph_count() - 1 are the face's: 'maxp' gives the count,
   // and without it every 16-bit glyph id counts.
   std::uint32_t glyph_count() const;
+  // The face as the font reader opened it, for the readers of its tables
+  // (core/sfnt/).
+  const sfnt_face& face() const;
   // How many glyph ids a walk of the 'cmap' may look up: bounded by the
   // table's bytes, since subtables can share their glyph arrays.
   std::uint64_t lookup_budget() const;
@@ -125,7 +127,7 @@ class font_file {
   long face_count() const;
 
  private:
-  std::shared_ptr<font_source> source_;
+  std::shared_ptr<const sfnt_file> file_;
 };
 
 // How many faces the file at `path` holds (1 for a plain font, never 0), even

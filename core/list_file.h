@@ -3,7 +3,7 @@
 // entry that the caller keeps.
 //
 // The scanner is a template over its sink so that the loader's handling of
-// each entry is inlined into the scan: every program start reads some 77,000
+// each entry is inlined into the scan: every program start reads some 148,000
 // entries, and a call through std::function for each was a good part of it.
 #pragma once
 

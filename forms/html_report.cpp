@@ -1,10 +1,9 @@
 #include "forms/html_report.h"
 
-#include <algorithm>
-
+#include "core/code_runs.h"
 #include "core/file_error.h"
 #include "core/global_var.h"
-#include "core/missing_char.h"
+#include "core/row_codes.h"
 #include "core/utf8.h"
 #include "forms/json_text.h"
 #include "forms/page_resources.h"
@@ -18,21 +17,6 @@ std::string_view zh_set_name(std::string_view key, std::string_view name) {
     if (zh.key == key) return zh.label;
   }
   return name;
-}
-
-// Runs in any order, overlapping or not, as ascending, disjoint runs.
-std::vector<code_run> merged(std::vector<code_run> runs) {
-  std::sort(runs.begin(), runs.end(),
-            [](const code_run& a, const code_run& b) { return a.first < b.first; });
-  std::vector<code_run> out;
-  for (const auto& run : runs) {
-    if (!out.empty() && run.first <= out.back().last + std::uint64_t{1}) {
-      out.back().last = std::max(out.back().last, run.last);
-    } else {
-      out.push_back(run);
-    }
-  }
-  return out;
 }
 
 // A face's counts in the order of `html_rows`, then its own row's.
@@ -64,7 +48,8 @@ void add_head(std::string& out) {
 // place, to their number; it is null, with "emptyNote" saying why, when they
 // were not checked. "codePages" holds for each of face.pages.pages whether it
 // is declared, and for those of a set whether it is covered and what follows
-// for a user when the two disagree; "noOs2" marks a face without 'OS/2'.
+// for a user when the two disagree; "noOs2" marks a face without 'OS/2'. A
+// stack's is empty.
 void add_release_data(std::string& out, const counted_face& face) {
   if (face.empty.not_checked.empty()) {
     out += ", \"empty\": {";
@@ -82,6 +67,11 @@ void add_release_data(std::string& out, const counted_face& face) {
   } else {
     out += ", \"empty\": null, \"emptyNote\": " +
            script_string("Empty glyphs not checked: " + face.empty.not_checked + ".");
+  }
+  // A stack declares no code pages: its cells stay blank.
+  if (!face.members.empty()) {
+    out += ", \"codePages\": []";
+    return;
   }
   if (!face.pages.has_os2) out += ", \"noOs2\": true";
   out += ", \"codePages\": [";
@@ -132,7 +122,7 @@ void add_data(std::string& out, const std::vector<html_row>& rows,
   }
   // What a face maps beyond every row's entries is never missing, so it is
   // left out.
-  all_entries = merged(std::move(all_entries));
+  join_runs(all_entries);
   out += "],\n\"faces\": [";
   for (std::size_t f = 0; f < faces.size(); ++f) {
     const auto& face = faces[f];
@@ -144,7 +134,7 @@ void add_data(std::string& out, const std::vector<html_row>& rows,
     for (std::size_t r = 0; r < face.counts.size(); ++r) {
       out += (r ? ", " : "") + std::to_string(face.counts[r]);
     }
-    out += "], \"codes\": \"" + runs_text(common_runs(face.codes, all_entries)) + "\"";
+    out += "], \"codes\": \"" + runs_text(common_runs(face.result.codes, all_entries)) + "\"";
     add_release_data(out, face.result);
     out += "}";
   }
@@ -156,17 +146,16 @@ void add_data(std::string& out, const std::vector<html_row>& rows,
 }  // namespace
 
 std::vector<html_row> html_rows(const character_lists& lists) {
-  const code_source nothing = [](const run_sink&) {};
   std::vector<html_row> rows;
   for (const auto& set : set_rows) {
     rows.push_back({std::string(set.key), std::string(set.name),
                     std::string(zh_set_name(set.key, set.name)), "Character sets", "字符集",
-                    set.size, runs_of(missing_char(nothing, set.key, lists))});
+                    set.size, row_codes(set.key, lists).entries()});
   }
   for (const auto& block : block_rows) {
     rows.push_back({std::string(block.key), std::string(block.name), std::string(block.cn_name),
                     "Unicode blocks", "统一码区块", block.size,
-                    runs_of(missing_char(nothing, block.key, lists))});
+                    row_codes(block.key, lists).entries()});
   }
   return rows;
 }
@@ -175,13 +164,13 @@ std::vector<html_row> html_rows(const character_lists& lists, const own_chars* o
   auto rows = html_rows(lists);
   if (!own) return rows;
   rows.push_back({std::string(own_chars_key), own->name, own->name, "Your characters", "自选字符",
-                  own->codes.size(), runs_of(own->codes)});
+                  own->codes.size(), row_codes(own_chars_key, lists, own).entries()});
   return rows;
 }
 
-html_face html_face_of(counted_face result, std::vector<code_run> runs) {
+html_face html_face_of(counted_face result) {
   auto counts = row_counts(result);
-  return {std::move(result), std::move(counts), merged(std::move(runs))};
+  return {std::move(result), std::move(counts)};
 }
 
 std::string html_text(std::string_view text) {
@@ -241,12 +230,6 @@ std::string script_string(std::string_view text) {
   return out;
 }
 
-std::vector<code_run> runs_of(const std::vector<char_code>& codes) {
-  std::vector<code_run> runs;
-  for (const auto code : codes) add_ascending(runs, code);
-  return runs;
-}
-
 std::string runs_text(const std::vector<code_run>& runs) {
   std::string out;
   std::uint32_t next = 0;
@@ -255,21 +238,6 @@ std::string runs_text(const std::vector<code_run>& runs) {
     out += base36(run.first - next);
     if (run.last > run.first) out += "." + base36(run.last - run.first);
     next = run.last + 1;
-  }
-  return out;
-}
-
-std::vector<code_run> common_runs(const std::vector<code_run>& a, const std::vector<code_run>& b) {
-  std::vector<code_run> out;
-  for (std::size_t i = 0, j = 0; i < a.size() && j < b.size();) {
-    const auto first = std::max(a[i].first, b[j].first);
-    const auto last = std::min(a[i].last, b[j].last);
-    if (first <= last) out.push_back({first, last});
-    if (a[i].last < b[j].last) {
-      ++i;
-    } else {
-      ++j;
-    }
   }
   return out;
 }

@@ -38,16 +38,14 @@ std::vector<html_row> html_rows(const character_lists& lists, const own_chars* o
 
 // One face as the report shows it: its counts, row by row in the order of
 // `html_rows` (and its own row's last, when it has one), and every code it
-// maps as ascending, disjoint runs.
+// maps (`result.codes`, which the count is asked to keep).
 struct html_face {
   counted_face result;
   std::vector<std::size_t> counts;
-  std::vector<code_run> codes;
 };
 
-// The report's entry for a counted face, its codes the runs the count read
-// (in any order, overlapping or not).
-html_face html_face_of(counted_face result, std::vector<code_run> runs);
+// The report's entry for a counted face.
+html_face html_face_of(counted_face result);
 
 // `text` as HTML text or attribute value: & < > " ' as references, control
 // characters and bytes that are not UTF-8 as U+FFFD, so that a name from a
@@ -64,12 +62,6 @@ std::string script_string(std::string_view text);
 // previous run (after -1 for the first) and holds R more codes after its
 // first. `runs` must be ascending and disjoint.
 std::string runs_text(const std::vector<code_run>& runs);
-
-// Ascending codes as ascending, disjoint runs.
-std::vector<code_run> runs_of(const std::vector<char_code>& codes);
-
-// The codes of both `a` and `b`, each ascending and disjoint.
-std::vector<code_run> common_runs(const std::vector<code_run>& a, const std::vector<code_run>& b);
 
 // The whole page. A face's number in the page (its cells, its address) is
 // its place in `faces`, from 0, whatever order the reader sorts them in.

@@ -1,36 +1,20 @@
 #include "gui-common/counted_font.h"
 
-#include <algorithm>
 #include <utility>
 
-#include "core/missing_char.h"
+#include "core/row_codes.h"
 
 namespace korvasto {
 
-counted_font::counted_font(const code_source& font, character_lists lists)
-    : mapped_(last_row_code + 1), lists_(std::move(lists)) {
-  // A bit a code point is lighter than the open font, which holds its whole
-  // 'cmap' (or, for WOFF2, the whole unpacked font) and keeps the file open.
-  counts_ = count_char(
-      [&](const run_sink& sink) {
-        font([&](code_run run) {
-          for (auto code = run.first; code <= std::min(run.last, last_row_code); ++code) {
-            mapped_[code] = true;
-          }
-          sink(run);
-        });
-      },
-      lists_);
-}
+counted_font::counted_font(const font_char_list& font, character_lists lists)
+    : lists_(std::move(lists)),
+      face_(count_face(font, {}, 0,
+                       {lists_, countable_entries(lists_), nullptr, false, false, true})) {}
 
 std::vector<char_code> counted_font::missing(std::string_view key) const {
-  return missing_char(
-      [this](const code_sink& sink) {
-        for (char_code code = 0; code <= last_row_code; ++code) {
-          if (mapped_[code]) sink(code);
-        }
-      },
-      key, lists_);
+  return row_codes(key, lists_).missing([this](const run_sink& sink) {
+    for (const auto run : face_.codes) sink(run);
+  });
 }
 
 std::size_t counted_font::countable(std::string_view key) const {

@@ -8,16 +8,17 @@
 #include <vector>
 
 #include "core/count_char.h"
+#include "core/counted_face.h"
 
 namespace korvasto {
 
 class counted_font {
  public:
-  // Counts the codes of `font` against `lists`, remembering the block codes it
-  // maps. Throws whatever `font` throws.
-  counted_font(const code_source& font, character_lists lists);
+  // Counts `font` against `lists`, keeping the codes it maps. Throws
+  // whatever reading `font` throws.
+  counted_font(const font_char_list& font, character_lists lists);
 
-  const coverage& counts() const { return counts_; }
+  const coverage& counts() const { return face_.counts; }
 
   // The characters of set or block `key` the font does not map, as
   // korvasto-cli's --missing gives them.
@@ -28,9 +29,10 @@ class counted_font {
   std::size_t countable(std::string_view key) const;
 
  private:
-  std::vector<bool> mapped_;  // by code point, up to the last block code
   character_lists lists_;
-  coverage counts_;
+  // Its runs are lighter than the open font, which holds its whole 'cmap'
+  // (or, for WOFF2, the whole unpacked font) and keeps the file open.
+  counted_face face_;
 };
 
 }  // namespace korvasto

@@ -57,6 +57,7 @@ class SetRow:
     sets: list               # for "union": set keys
     ranges: list             # for "union": CodeRange
     since: str
+    all_codes: bool = False  # a list whose every code counts, whatever its block
     zh_group: str = ""
     zh_label: str = ""
 
@@ -113,7 +114,7 @@ class Catalogue:
     def members(self, key, lists):
         """The code points of set `key`, with `lists` mapping each list set's
         key to its code points (as the counter keeps them: inside a catalogue
-        block)."""
+        block, or all of them for an all-codes list)."""
         row = self.set(key)
         if row.counted_by == "list":
             return set(lists[key])
@@ -250,8 +251,13 @@ def read_sets(tables, blocks, path):
         row = SetRow(key, f["name"], number(f["size"], where), kind, [], [], [],
                      since(f["since"], where))
         if kind == "list":
-            if parts:
-                raise CatalogueError(f"{where}: a list set names nothing else")
+            if parts == ["all-codes"]:
+                if row.catalogue:
+                    raise CatalogueError(f"{where}: the catalogue's sets count inside its "
+                                         f"blocks alone, not all-codes")
+                row.all_codes = True
+            elif parts:
+                raise CatalogueError(f"{where}: a list set names nothing but all-codes")
         elif kind == "blocks":
             row.blocks = parts
             if not parts or any(b not in block_keys for b in parts):
@@ -262,6 +268,10 @@ def read_sets(tables, blocks, path):
             for part in parts:
                 if part.startswith("U+"):
                     row.ranges += parse_codes(part, where)
+                elif any(s.key == part and s.all_codes for s in sets):
+                    # A union counts as the catalogue's lists do: inside its blocks.
+                    raise CatalogueError(f"{where}: {part} counts all codes; a union cannot "
+                                         f"take it in")
                 elif any(s.key == part for s in sets):
                     row.sets.append(part)
                 else:

@@ -23,7 +23,8 @@ packages=(
   python3 python3-fonttools unicode-data tidy
   nodejs  # runs the report's script in its file-name test
   fonts-droid-fallback qt6-translations-l10n
-  dpkg-dev file desktop-file-utils gzip help2man appstream
+  fonts-hanazono  # a family split over two files, for the --stack test
+  dpkg-dev file desktop-file-utils gzip appstream
 )
 # dpkg-dev and file: CPack's Debian generator finds the programs' libraries
 # with dpkg-shlibdeps and file; without file it warns and leaves the

@@ -57,7 +57,8 @@ def header(cat, source):
     ]
     out += table("std::array<set_row, {}>", "set_rows", [
         [text(r.key), text(r.name), str(r.size), rule[r.counted_by],
-         "true" if r.catalogue else "false", text(r.since)] for r in sets], "set_row_total",
+         "true" if r.catalogue else "false", text(r.since), "true" if r.all_codes else "false"]
+        for r in sets], "set_row_total",
         "Every set, in the order of display.")
     out += table("std::array<block_row, {}>", "block_rows", [
         [text(r.key), text(r.name), text(r.zh_name), str(r.size), code(r.range.first),

@@ -18,6 +18,16 @@ Sources:
                                kTGH      numbers 6501-8105: level three (三级)
       big5-han.txt             kBigFive  Big5
       hkscs-han.txt            kHKSCS    HKSCS-2008
+      hkscs-2016-han.txt       kIRG_HSource values H-... (4,579) and HD-...
+                                         (26): HKSCS's Han characters up to
+                                         the 2016 edition
+      hk-glyph-han.txt         kHKGlyph  every code point given a serial of
+                                         the List of Graphemes of
+                                         Commonly-Used Chinese Characters
+                                         (Hong Kong); where two code points
+                                         share a serial, both are entries
+      cns11643-1-han.txt       kIRG_TSource values T1-...: CNS 11643 plane 1
+      cns11643-2-han.txt       kIRG_TSource values T2-...: CNS 11643 plane 2
   * The Taiwan Ministry of Education's lists in tools/data/moe (see the
     README there):
       4808changyong-han.txt    moe-changyong-4808.tsv     甲表, 4,808
@@ -25,6 +35,13 @@ Sources:
     Each is checked first: every line's character is the code point it names,
     no character is given twice within or across the two files, and each has
     its count. Any mismatch stops the run, naming the line.
+  * Adobe's CMaps in tools/data/adobe (see the README there):
+      adobe-gb1-6-han.txt      UniGB-UTF32-H    every code point it maps
+      adobe-cns1-7-han.txt     UniCNS-UTF32-H   outside the Private Use Area
+    These two lists keep code points of every block (punctuation, kana,
+    Latin, Yi): their rows count them all. Each file is checked as it is read
+    (the form of every line, each block's number of entries, no code point
+    mapped twice); a mismatch stops the run, naming the line.
   * Python's "gbk" codec:
       gbk-han.txt  every character of the twelve CJK blocks that a GBK
                    double-byte code (lead byte 81-FE, trail byte 40-FE)
@@ -35,7 +52,7 @@ Each file is UTF-8 without BOM, one character per line, LF endings, sorted by
 code point. Output is deterministic, so the committed files can be checked
 against a fresh run (tests/lists).
 
-Usage: make_lists.py [OUTPUT_DIR] [--unihan-dir DIR] [--moe-dir DIR]
+Usage: make_lists.py [OUTPUT_DIR] [--unihan-dir DIR] [--moe-dir DIR] [--adobe-dir DIR]
 """
 
 import argparse
@@ -57,6 +74,18 @@ MOE_LISTS = {
 MOE_CHANGES = {"moved-to-unit-word-table", "moved-to-pending-table"}
 MOE_LINE = re.compile(r"U\+([0-9A-F]{4,6})\t(.)(?:\t(.*))?")
 
+ADOBE_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "data", "adobe")
+# Adobe's collections: set key -> the CMap whose code points make its list.
+ADOBE_LISTS = {
+    "adobe-gb1-6": "UniGB-UTF32-H",
+    "adobe-cns1-7": "UniCNS-UTF32-H",
+}
+CMAP_BEGIN = re.compile(r"(\d+) begin(cidrange|cidchar)")
+CMAP_ENTRY = {
+    "cidrange": re.compile(r"<([0-9a-f]{8})> <([0-9a-f]{8})> (\d+)"),
+    "cidchar": re.compile(r"<([0-9a-f]{8})> (\d+)"),
+}
+
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import catalogue  # noqa: E402
 
@@ -72,6 +101,9 @@ FIELDS = {
     "kTGH": re.compile(r"(\d{4}):(\d+)"),
     "kBigFive": re.compile(r"[0-9A-F]{4}"),
     "kHKSCS": re.compile(r"[0-9A-F]{4}"),
+    "kIRG_HSource": re.compile(r"(H[A-Z0-9]*)-[0-9A-F]{4,5}"),
+    "kIRG_TSource": re.compile(r"(T[A-Z0-9]*)-[0-9A-F]{4,5}"),
+    "kHKGlyph": re.compile(r"\d{4}"),
 }
 
 # The size of each list this generator builds; a run that does not produce
@@ -90,11 +122,26 @@ EXPECTED = {
     "hkscs": 4579,
     "tongyong-guifan-2": 3000,
     "tongyong-guifan-3": 1605,
+    "hkscs-2016": 4605,
+    "hk-glyph": 4823,
+    "cns11643-1": 5413,
+    "cns11643-2": 7650,
+    "adobe-gb1-6": 30400,
+    "adobe-cns1-7": 18897,
 }
 
 
 def in_blocks(cp):
     return any(first <= cp <= last for first, last in BLOCKS)
+
+
+# The counter holds no code past the last block row's, of the catalogue or
+# later: a list code beyond it could never count.
+LAST_ROW_CODE = max(row.range.last for row in catalogue.read().blocks)
+
+
+def private_use(cp):
+    return 0xE000 <= cp <= 0xF8FF or cp >= 0xF0000
 
 
 def read_unihan(unihan_dir):
@@ -174,6 +221,66 @@ def read_moe(moe_dir):
     return lists
 
 
+def read_cmap(path):
+    """The code points a CMap's cidrange and cidchar blocks map, outside the
+    Private Use Area.
+
+    Raises SourceError naming the file and line of the first fault.
+    """
+    cps, seen = set(), set()
+    block, given, left, begun = None, 0, 0, None
+    with open(path, encoding="ascii", newline="") as f:
+        for lineno, line in enumerate(f, 1):
+            where = f"{path}:{lineno}"
+            text = line.rstrip("\n")
+            if block is None:
+                match = CMAP_BEGIN.fullmatch(text)
+                if match:
+                    block, given, begun = match[2], int(match[1]), where
+                    left = given
+                elif "cidrange" in text or "cidchar" in text:
+                    raise SourceError(f"{where}: not 'N begincidrange' or 'N begincidchar'")
+                continue
+            if text == f"end{block}":
+                if left != 0:
+                    raise SourceError(f"{where}: {begun} gives {given} entries, the block "
+                                      f"ends after {given - left}")
+                block = None
+                continue
+            match = CMAP_ENTRY[block].fullmatch(text)
+            if not match:
+                raise SourceError(f"{where}: not a {block} entry")
+            if left == 0:
+                raise SourceError(f"{where}: more entries than the {given} {begun} gives")
+            left -= 1
+            first = int(match[1], 16)
+            last = int(match[2], 16) if block == "cidrange" else first
+            if last < first or last > 0x10FFFF:
+                raise SourceError(f"{where}: no range of code points")
+            for cp in range(first, last + 1):
+                if cp in seen:
+                    raise SourceError(f"{where}: U+{cp:04X} mapped again")
+                seen.add(cp)
+                if private_use(cp):
+                    continue
+                if cp > LAST_ROW_CODE:
+                    raise SourceError(f"{where}: U+{cp:04X} lies past every block, where "
+                                      f"nothing counts")
+                cps.add(cp)
+    if block is not None:
+        raise SourceError(f"{path}: the {block} block of {begun} does not end")
+    return cps
+
+
+def read_adobe(adobe_dir):
+    """Returns {set key: set of code points} of Adobe's collections."""
+    lists = {}
+    for key, name in ADOBE_LISTS.items():
+        path = os.path.join(adobe_dir, name)
+        lists[key] = read_cmap(path)
+    return lists
+
+
 def gbk_chars():
     chars = set()
     for lead in range(0x81, 0xFF):
@@ -187,8 +294,14 @@ def gbk_chars():
     return chars
 
 
-def build(unihan_dir, moe_dir):
+def irg_source(*prefixes):
+    """True if the IRG source's prefix (as "H" or "T1") is one of `prefixes`."""
+    return lambda values: any(v.split("-")[0] in prefixes for v in values)
+
+
+def build(unihan_dir, moe_dir, adobe_dir):
     moe = read_moe(moe_dir)
+    adobe = read_adobe(adobe_dir)
     data = read_unihan(unihan_dir)
 
     def select(field, keep=lambda values: True):
@@ -207,6 +320,12 @@ def build(unihan_dir, moe_dir):
         "hkscs": select("kHKSCS"),
         "tongyong-guifan-2": select("kTGH", lambda v: tgh(v, 6500, 3501)),
         "tongyong-guifan-3": select("kTGH", lambda v: tgh(v, 8105, 6501)),
+        "hkscs-2016": select("kIRG_HSource", irg_source("H", "HD")),
+        "hk-glyph": select("kHKGlyph"),
+        "cns11643-1": select("kIRG_TSource", irg_source("T1")),
+        "cns11643-2": select("kIRG_TSource", irg_source("T2")),
+        "adobe-gb1-6": adobe["adobe-gb1-6"],
+        "adobe-cns1-7": adobe["adobe-cns1-7"],
     }
 
 
@@ -217,10 +336,11 @@ def main(argv=None):
                         default=os.path.join(repo, "lists"))
     parser.add_argument("--unihan-dir", default=UNIHAN_DIR)
     parser.add_argument("--moe-dir", default=MOE_DIR)
+    parser.add_argument("--adobe-dir", default=ADOBE_DIR)
     args = parser.parse_args(argv)
 
     try:
-        lists = build(args.unihan_dir, args.moe_dir)
+        lists = build(args.unihan_dir, args.moe_dir, args.adobe_dir)
     except SourceError as error:
         print(error, file=sys.stderr)
         return 1

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and starts a Korvasto program. The windows
-# start in lists/, where they find their eleven character lists; korvasto-cli
+# start in lists/, where they find their seventeen character lists; korvasto-cli
 # keeps the caller's working directory, so relative font paths work, and is
 # given --lists. Everything but the program's own output goes to stderr.
 #   bash tools/run.sh                 korvasto-zh

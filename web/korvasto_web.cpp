@@ -12,10 +12,12 @@
 
 #include "cli/own_text.h"
 #include "core/count_char.h"
+#include "core/counted_face.h"
 #include "core/file_error.h"
 #include "core/get_char.h"
 #include "core/missing_char.h"
 #include "core/own_chars.h"
+#include "core/row_codes.h"
 #include "forms/html_report.h"
 #include "forms/json_text.h"
 #include "forms/report.h"
@@ -59,9 +61,10 @@ void count_own(forms::html_face& face) {
   result.chars_empty = 0;
   if (!own) return;
   own_marks marks(*own);
-  for (const auto run : face.codes) marks.add(run);
+  for (const auto run : result.codes) marks.add(run);
   result.chars = own_row{own->name, marks.count(), own->codes.size()};
-  result.chars_empty = empty_among(result.empty.codes, own->codes).size();
+  result.chars_empty =
+      row_codes(own_chars_key, lists().lists, &*own).among(result.empty.codes).size();
   face.counts.push_back(result.chars->count);
 }
 
@@ -77,30 +80,12 @@ std::string error_entry(const std::exception& e) {
 
 // Counts face `index` of the file at `path` into `counted`; its entry of the
 // answer.
-std::string count_face(const std::string& path, long index, const font_char_list& face) {
+std::string add_face(const std::string& path, long index, const font_char_list& face) {
   const auto& [lists_, entries] = lists();
-  // The report takes the face's codes from the count's reading of them.
-  std::vector<code_run> runs;
-  const code_source kept = [&](const run_sink& sink) {
-    face([&](code_run run) {
-      runs.push_back(run);
-      sink(run);
-    });
-  };
-  counted_face result{path,
-                      index,
-                      face.face_count(),
-                      face.face_name(),
-                      count_char(kept, lists_),
-                      entries,
-                      std::nullopt,
-                      {},
-                      {},
-                      {},
-                      0};
-  // As korvasto-cli counts it without --check-cff.
-  add_release_checks(result, face, lists_, nullptr, false);
-  counted.push_back(forms::html_face_of(std::move(result), std::move(runs)));
+  // As korvasto-cli counts it without --check-cff; the report takes the
+  // face's codes from the count's reading of them.
+  auto result = count_face(face, path, index, {lists_, entries, nullptr, true, false, true});
+  counted.push_back(forms::html_face_of(std::move(result)));
   count_own(counted.back());
   return face_entry(counted.back());
 }
@@ -116,7 +101,7 @@ std::string count_file(const std::string& path) {
     try {
       const auto face = file.face(0);
       faces = face.face_count();
-      entries.push_back(count_face(path, 0, face));
+      entries.push_back(add_face(path, 0, face));
     } catch (const file_error& e) {
       try {
         faces = file.face_count();
@@ -127,7 +112,7 @@ std::string count_file(const std::string& path) {
     }
     for (long i = 1; i < faces; ++i) {
       try {
-        entries.push_back(count_face(path, i, file.face(i)));
+        entries.push_back(add_face(path, i, file.face(i)));
       } catch (const file_error& e) {
         entries.push_back(error_entry(e));
       }
@@ -190,6 +175,18 @@ EMSCRIPTEN_KEEPALIVE const char* korvasto_set_chars(const char* path) {
     answer += (i ? ", " : "") + face_entry(counted[i]);
   }
   answer += "]}";
+  return answer.c_str();
+}
+
+// The counts of every face so far as korvasto-cli prints them with --csv
+// (`form` "csv": the header, then a line a face) or --json (a line a face),
+// given the same files by their names. Valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* korvasto_counts(const char* form) {
+  const bool csv = std::string(form) == "csv";
+  answer = csv ? forms::csv_header(own.has_value()) : std::string();
+  for (const auto& face : counted) {
+    answer += csv ? forms::csv_row(face.result) : forms::json_report(face.result);
+  }
   return answer.c_str();
 }
 

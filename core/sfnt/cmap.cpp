@@ -476,20 +476,6 @@ bool decode_groups(table_bytes table, std::uint32_t offset, const decode_limits&
   });
 }
 
-void join_runs(std::vector<code_run>& runs) {
-  std::sort(runs.begin(), runs.end(),
-            [](const code_run& a, const code_run& b) { return a.first < b.first; });
-  std::size_t kept = 0;
-  for (const auto& run : runs) {
-    if (kept > 0 && run.first <= runs[kept - 1].last + std::uint64_t{1}) {
-      runs[kept - 1].last = std::max(runs[kept - 1].last, run.last);
-    } else {
-      runs[kept++] = run;
-    }
-  }
-  runs.resize(kept);
-}
-
 wanted_glyphs::wanted_glyphs(const std::vector<std::uint32_t>& glyphs) {
   for (const auto g : glyphs) {
     if (g / 64 >= bits_.size()) bits_.resize(g / 64 + 1);

@@ -66,10 +66,6 @@ bool decode_subtable(table_bytes table, std::uint32_t offset, const known_codes*
 bool decode_groups(table_bytes table, std::uint32_t offset, const decode_limits& limits,
                    const std::function<void(code_run)>& sink);
 
-// Sorts `runs` and joins those that overlap or touch, so that each code is in
-// at most one run and the runs ascend.
-void join_runs(std::vector<code_run>& runs);
-
 // Codes `first` to `last` mapped to glyph `glyph`, `glyph` + 1 and so on
 // (`same`: all of them to `glyph`).
 struct glyph_run {

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
+#include <new>
 
 #include "core/sfnt/big_endian.h"
 #include "core/sfnt/woff2_stream.h"
@@ -271,13 +273,19 @@ void sfnt_file::read_woff2_directory() {
                      "cannot be read as a font: its WOFF2 stream runs past the end of "
                      "the file");
   }
-  // The tables the reader reads of every face are kept as they pass.
+  // What the reader reads of every face is kept as it passes: the whole
+  // 'cmap', and the first bytes of the small tables, never more than a real
+  // font's of them, however large a table says it is.
   std::vector<std::pair<std::uint64_t, std::uint64_t>> kept;
   for (const auto& table : woff2_directory_) {
-    if (!table.transformed && table.length != 0 &&
-        (table.tag == tag("cmap") || table.tag == tag("maxp") || table.tag == tag("name"))) {
-      kept.emplace_back(table.offset, table.length);
+    if (table.transformed || table.length == 0) continue;
+    std::uint64_t wanted = 0;
+    if (table.tag == tag("cmap")) wanted = table.length;
+    if (table.tag == tag("maxp") || table.tag == tag("head") || table.tag == tag("OS/2")) {
+      wanted = 128;
     }
+    if (table.tag == tag("name")) wanted = 64 << 10;
+    if (wanted != 0) kept.emplace_back(table.offset, std::min(wanted, table.length));
   }
   stream_ = std::make_unique<woff2_stream>(file_, stream_start_, packed, kept);
 }
@@ -294,10 +302,72 @@ std::vector<table_place> sfnt_file::woff2_tables(long face) const {
 std::optional<std::vector<std::uint8_t>> sfnt_file::table(const std::vector<table_place>& tables,
                                                           std::uint32_t table_tag, long face,
                                                           bool transformed_too) const {
+  return table_part(tables, table_tag, face, 0, table_limit + 1, transformed_too);
+}
+
+std::vector<std::uint8_t> sfnt_file::woff_part(const table_place& place, long face,
+                                               std::uint64_t offset, std::uint64_t length) const {
+  const auto broken = [&](const std::string& what) {
+    return error(face,
+                 "cannot be read as a font: its WOFF " + tag_text(place.tag) + " table " + what);
+  };
+  if (place.packed == place.length)
+    return file_.read(place.offset + offset, static_cast<std::size_t>(length));
+  if (place.packed > place.length) throw broken("is packed larger than it unpacks");
+  // Unpacked a piece at a time, and only as far as the part reaches: a table
+  // padded to many megabytes packs to a few bytes, and the part asked for
+  // is mostly its first kilobytes.
+  z_stream stream{};
+  if (inflateInit(&stream) != Z_OK) throw std::bad_alloc();
+  const std::unique_ptr<z_stream, int (*)(z_stream*)> end_stream(&stream, inflateEnd);
+  constexpr std::uint64_t piece = 64 << 10;
+  std::vector<std::uint8_t> out(static_cast<std::size_t>(length));
+  std::vector<std::uint8_t> packed, passed;
+  std::uint64_t read = 0, unpacked = 0;
+  const auto end = offset + length;
+  while (unpacked < end) {
+    if (stream.avail_in == 0) {
+      if (read == place.packed) throw broken("cannot be unpacked");
+      const auto count = std::min(piece, place.packed - read);
+      packed = file_.read(place.offset + read, static_cast<std::size_t>(count));
+      read += count;
+      stream.next_in = packed.data();
+      stream.avail_in = static_cast<uInt>(packed.size());
+    }
+    // Bytes before the part pass through a piece of their own.
+    std::uint8_t* target = nullptr;
+    std::uint64_t room = 0;
+    if (unpacked < offset) {
+      passed.resize(static_cast<std::size_t>(piece));
+      target = passed.data();
+      room = std::min(piece, offset - unpacked);
+    } else {
+      target = out.data() + (unpacked - offset);
+      room = std::min(piece, end - unpacked);
+    }
+    stream.next_out = target;
+    stream.avail_out = static_cast<uInt>(room);
+    const auto result = inflate(&stream, Z_NO_FLUSH);
+    unpacked += room - stream.avail_out;
+    if (result == Z_STREAM_END) {
+      if (unpacked < end) throw broken("cannot be unpacked");
+      break;
+    }
+    if (result != Z_OK && result != Z_BUF_ERROR) throw broken("cannot be unpacked");
+    if (result == Z_BUF_ERROR && stream.avail_in != 0) throw broken("cannot be unpacked");
+  }
+  return out;
+}
+
+std::optional<std::vector<std::uint8_t>> sfnt_file::table_part(
+    const std::vector<table_place>& tables, std::uint32_t table_tag, long face,
+    std::uint64_t offset, std::uint64_t length, bool transformed_too) const {
   const auto place = std::find_if(tables.begin(), tables.end(), [&](const table_place& t) {
     return t.tag == table_tag && t.length != 0;
   });
   if (place == tables.end() || (place->transformed && !transformed_too)) return std::nullopt;
+  if (offset >= place->length) return std::vector<std::uint8_t>{};
+  length = std::min(length, place->length - offset);
   const auto refuse = [&](std::uint64_t bytes) {
     return error(face, "reading it needs more memory than the " + mebibytes(table_limit) +
                            " a font may take (its " + tag_text(table_tag) + " table is " +
@@ -305,33 +375,20 @@ std::optional<std::vector<std::uint8_t>> sfnt_file::table(const std::vector<tabl
                            " bytes); no real font needs as much, so "
                            "it is refused");
   };
-  if (place->length > table_limit) throw refuse(place->length);
+  if (length > table_limit) throw refuse(place->length);
   const std::lock_guard lock(reading_);
   switch (container_) {
     case container::sfnt:
     case container::collection:
-      return file_.read(place->offset, static_cast<std::size_t>(place->length));
-    case container::woff: {
-      auto packed = file_.read(place->offset, static_cast<std::size_t>(place->packed));
-      if (place->packed == place->length) return packed;
-      if (place->packed > place->length) {
-        throw error(face, "cannot be read as a font: its WOFF " + tag_text(table_tag) +
-                              " table is packed larger than it unpacks");
-      }
-      std::vector<std::uint8_t> out(static_cast<std::size_t>(place->length));
-      auto length = static_cast<uLongf>(out.size());
-      auto source_length = static_cast<uLong>(packed.size());
-      if (uncompress2(out.data(), &length, packed.data(), &source_length) != Z_OK ||
-          length != out.size()) {
-        throw error(face, "cannot be read as a font: its WOFF " + tag_text(table_tag) +
-                              " table cannot be unpacked");
-      }
-      return out;
-    }
+      return file_.read(place->offset + offset, static_cast<std::size_t>(length));
+    case container::woff:
+      return woff_part(*place, face, offset, length);
     case container::woff2: {
-      if (place->offset + place->length > table_limit) throw refuse(place->offset + place->length);
+      if (place->offset + offset + length > table_limit) {
+        throw refuse(place->offset + offset + length);
+      }
       std::string failure;
-      auto bytes = stream_->bytes(place->offset, place->length, failure);
+      auto bytes = stream_->bytes(place->offset + offset, length, failure);
       if (!bytes) throw error(face, "cannot be read as a font: " + failure);
       return bytes;
     }

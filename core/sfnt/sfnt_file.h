@@ -1,9 +1,9 @@
 // The sfnt container of a font file: a TrueType/OpenType font, a collection
 // of them ("ttcf"), or either packed as WOFF (zlib) or WOFF2 (brotli). It
-// lists the faces and each face's tables, and reads a table's bytes when they
-// are asked for, unpacking no more than that table (WOFF) or than the packed
-// stream up to its end (WOFF2). Every offset and length is checked against
-// the file before it is used.
+// lists the faces and each face's tables, and reads a table's bytes, or a
+// part of them, when they are asked for, unpacking no more than that part
+// (WOFF) or than the packed stream up to its end (WOFF2). Every offset and length is checked
+// against the file before it is used.
 #pragma once
 
 #include <cstdint>
@@ -70,6 +70,15 @@ class sfnt_file {
   std::optional<std::vector<std::uint8_t>> table(const std::vector<table_place>& tables,
                                                  std::uint32_t tag, long face,
                                                  bool transformed_too = false) const;
+  // The same for the `length` bytes from `offset` of the table, cut at its
+  // end (fewer, or none, where it is shorter): only they are read, a WOFF
+  // table unpacked only as far as they reach, a WOFF2 stream only up to
+  // their end. Only a part larger than table_limit is refused, not a large
+  // table of which a part is read.
+  std::optional<std::vector<std::uint8_t>> table_part(const std::vector<table_place>& tables,
+                                                      std::uint32_t tag, long face,
+                                                      std::uint64_t offset, std::uint64_t length,
+                                                      bool transformed_too = false) const;
 
   // See file_bytes::check_unchanged and check_reads.
   void check_unchanged() const {
@@ -91,6 +100,8 @@ class sfnt_file {
   std::vector<table_place> woff2_tables(long face) const;
   void read_woff2_directory();
   bool parse_woff2_directory(std::span<const std::uint8_t> bytes);
+  std::vector<std::uint8_t> woff_part(const table_place& place, long face, std::uint64_t offset,
+                                      std::uint64_t length) const;
 
   // Held by each read, since the file, its read window and the WOFF2
   // stream keep what they read last.

@@ -106,7 +106,9 @@ std::optional<std::vector<std::uint8_t>> woff2_stream::bytes(std::uint64_t offse
                                      kept.begin() + static_cast<std::ptrdiff_t>(length));
   }
   // A part that passed without being kept is unpacked again, from the start.
-  if (offset < unpacked_) restart();
+  if (offset < unpacked_ && offset + part->second.second.size() < std::min(unpacked_, end)) {
+    restart();
+  }
   if (!unpack_to(end, failure)) return std::nullopt;
   const auto& bytes = part->second.second;
   return std::vector<std::uint8_t>(bytes.begin(),

@@ -1,4 +1,4 @@
-// Loading the eleven shipped lists, and font_import + count_char on large real
+// Loading the seventeen shipped lists, and font_import + count_char on large real
 // CJK fonts with them and on crafted 'cmap' tables. Fonts that are not
 // installed are skipped. Run:
 //   build/tests/benchmark/korvasto_benchmark

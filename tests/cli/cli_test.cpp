@@ -78,7 +78,8 @@ TEST(Cli, PrintsEveryRowInCatalogueOrder) {
                        "GB/T 2312 2, GB/T 12345 2, GBK 2, 通用规范汉字表 2, "))
       << note;
   for (const auto named : {", 香港增补字符集 2, ", ", GB 18030-2022 Level 2 27570, ",
-                           ", 通用规范汉字表 Level 2 2, ", ", 通用规范汉字表 Level 3 2"}) {
+                           ", 通用规范汉字表 Level 2 2, ", ", 通用规范汉字表 Level 3 2",
+                           ", HKSCS-2016 2, ", ", CNS 11643 plane 2 2, ", ", Adobe-CNS1-7 2."}) {
     EXPECT_NE(note.find(named), std::string::npos) << named << " in " << note;
   }
   // The code pages end the report: the font has no 'OS/2', yet maps all of
@@ -180,14 +181,17 @@ TEST(Cli, CollectionsGiveOneResultPerMemberInOrder) {
   EXPECT_EQ(one[0],
             "file,index,name,gb2312,gb12345,gbk,gb18030,tongyong-guifan,3500changyong,"
             "4808changyong,6341cichangyong,big5,hkscs,gb18030-2022-1,gb18030-2022-2,"
-            "gb18030-2022-3,tongyong-guifan-2,tongyong-guifan-3,kangxi,kangxi-sup,basic,ext-a,"
+            "gb18030-2022-3,tongyong-guifan-2,tongyong-guifan-3,hkscs-2016,hk-glyph,cns11643-1,"
+            "cns11643-2,adobe-gb1-6,adobe-cns1-7,kangxi,kangxi-sup,basic,ext-a,"
             "compat,ext-b,ext-c,ext-d,ext-e,ext-f,compat-sup,ext-g,ext-h,ext-i,ext-j,"
             "cjk-symbols,fullwidth,bopomofo,bopomofo-ext,"
             "gb2312 entries,gb12345 entries,"
             "gbk entries,gb18030 entries,tongyong-guifan entries,3500changyong entries,"
             "4808changyong entries,6341cichangyong entries,big5 entries,hkscs entries,"
             "gb18030-2022-1 entries,gb18030-2022-2 entries,gb18030-2022-3 entries,"
-            "tongyong-guifan-2 entries,tongyong-guifan-3 entries,kangxi entries,kangxi-sup "
+            "tongyong-guifan-2 entries,tongyong-guifan-3 entries,hkscs-2016 entries,"
+            "hk-glyph entries,cns11643-1 entries,cns11643-2 entries,adobe-gb1-6 entries,"
+            "adobe-cns1-7 entries,kangxi entries,kangxi-sup "
             "entries,basic entries,ext-a entries,compat entries,"
             "ext-b entries,ext-c entries,ext-d entries,ext-e entries,ext-f entries,"
             "compat-sup entries,ext-g entries,ext-h entries,ext-i entries,ext-j entries,"
@@ -195,17 +199,19 @@ TEST(Cli, CollectionsGiveOneResultPerMemberInOrder) {
             "gb2312 empty,gb12345 empty,gbk empty,gb18030 empty,tongyong-guifan empty,"
             "3500changyong empty,4808changyong empty,6341cichangyong empty,big5 empty,"
             "hkscs empty,gb18030-2022-1 empty,gb18030-2022-2 empty,gb18030-2022-3 empty,"
-            "tongyong-guifan-2 empty,tongyong-guifan-3 empty,kangxi empty,kangxi-sup empty,"
+            "tongyong-guifan-2 empty,tongyong-guifan-3 empty,hkscs-2016 empty,hk-glyph empty,"
+            "cns11643-1 empty,cns11643-2 empty,adobe-gb1-6 empty,adobe-cns1-7 empty,"
+            "kangxi empty,kangxi-sup empty,"
             "basic empty,ext-a empty,compat empty,ext-b empty,ext-c empty,ext-d empty,"
             "ext-e empty,ext-f empty,compat-sup empty,ext-g empty,ext-h empty,ext-i empty,"
             "ext-j empty,cjk-symbols empty,fullwidth empty,bopomofo empty,bopomofo-ext empty,"
             "cp936 declared,cp936 covered,cp950 declared,cp950 covered");
   EXPECT_EQ(one[1],
-            "pair.ttc,1,Beta Regular,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,"
+            "pair.ttc,1,Beta Regular,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,"
             "1,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,"
-            "2,2,2,27581,2,2,2,2,2,2,27570,27570,87887,2,2,"
+            "2,2,2,27581,2,2,2,2,2,2,27570,27570,87887,2,2,2,2,2,2,2,2,"
             "214,115,20989,6592,472,42718,4149,222,5762,7473,542,4939,4192,622,4298,64,225,43,32,"
-            "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,"
+            "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,"
             "false,false,false,false");
 
   const auto text = run_cli(dir, {"pair.ttc"}).out;
@@ -500,7 +506,7 @@ TEST(Cli, TextEscapesControlCharactersInTheHeading) {
 }
 
 TEST(TextReport, NotesOnlyTheSetsWhoseEntriesDifferFromTheirSize) {
-  counted_face face{"font.ttf", 0, 1, "", {}, {}, {}, {}, {}, {}, 0};
+  counted_face face{"font.ttf", 0, 1, "", {}, {}, {}, {}, {}, {}, 0, {}, {}};
   for (std::size_t i = 0; i < set_row_total; ++i) face.entries.sets[i].second = set_rows[i].size;
   // The heading, every set and block row, then the code pages: no 'OS/2'
   // and four code pages.
@@ -516,7 +522,7 @@ TEST(TextReport, NotesOnlyTheSetsWhoseEntriesDifferFromTheirSize) {
 // big5 at 13058 of its 13062 entries, "basic" at 20989 with three of them
 // code points Unicode 13.0 leaves unassigned.
 TEST(TextReport, OnlyNothingMissingReadsComplete) {
-  counted_face face{"font.ttf", 0, 1, "", {}, {}, {}, {}, {}, {}, 0};
+  counted_face face{"font.ttf", 0, 1, "", {}, {}, {}, {}, {}, {}, 0, {}, {}};
   for (std::size_t i = 0; i < set_row_total; ++i) {
     face.entries.sets[i] = {set_rows[i].key, set_rows[i].size};
   }

@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <sstream>
 
 #include "core/file_error.h"
+#include "tests/support/cli_output.h"
 #include "tests/support/cli_runner.h"
 #include "tests/support/font_builder.h"
 #include "tests/support/list_files.h"
@@ -40,15 +40,9 @@ testing::bytes font_of(const std::u16string& family, std::uint16_t language = 0x
 
 // The file and name columns of each CSV row, as "file|index|name".
 std::vector<std::string> faces_of(const std::string& csv) {
-  std::istringstream in(csv);
   std::vector<std::string> faces;
-  std::string line;
-  std::getline(in, line);  // the header
-  while (std::getline(in, line)) {
-    const auto name_end = line.find(',', line.find(',', line.find(',') + 1) + 1);
-    auto face = line.substr(0, name_end);
-    std::replace(face.begin(), face.end(), ',', '|');
-    faces.push_back(face);
+  for (const auto& row : testing::read_csv(csv).rows) {
+    faces.push_back(row.at(0) + "|" + row.at(1) + "|" + row.at(2));
   }
   return faces;
 }

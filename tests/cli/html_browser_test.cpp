@@ -250,6 +250,84 @@ TEST(HtmlBrowser, APrintHoldsTheWholeMatrixWithItsHeaderOnEveryPage) {
   EXPECT_EQ(flat.find("Hide the faces"), std::string::npos);
 }
 
+// A cell with nothing missing opens on what it lacks, nothing, and offers
+// nothing to copy or save; one that lacks characters offers both.
+TEST(HtmlBrowser, ACellWithNothingMissingOffersNothingToCopyOrSave) {
+  if (!installed("chromium")) {
+    GTEST_SKIP() << "chromium is not installed (Debian package chromium): the browser test is "
+                    "skipped";
+  }
+  const auto dir = testing::report_workspace("browser-complete");
+  ASSERT_EQ(run_cli(dir, {"--html", "report.html", "plain.ttf"}).exit_code, 0);
+  // The list of big5 holds 中, which the face maps; of gb2312 it lacks three.
+  for (const auto& [key, none] : {std::pair{"big5", true}, std::pair{"gb2312", false}}) {
+    const auto url = "file://" + (dir / "report.html").string() + "#missing-0-" + key;
+    const auto browser =
+        shell(dir, chromium(dir / ("profile-" + std::string(key))) + " --dump-dom '" + url + "'");
+    ASSERT_EQ(browser.exit_code, 0) << browser.err;
+    EXPECT_NE(browser.out.find(" open=\"\">"), std::string::npos) << key;
+    EXPECT_EQ(browser.out.find("id=\"missing-summary\">Nothing is missing.<") != std::string::npos,
+              none)
+        << key;
+    for (const std::string id : {"missing-copy", "missing-copy-codes", "missing-save"}) {
+      const std::regex button("<button type=\"button\" id=\"" + id + "\"( disabled=\"\")?>");
+      std::smatch found;
+      ASSERT_TRUE(std::regex_search(browser.out, found, button)) << id;
+      EXPECT_EQ(found[1].matched, none) << key << ": " << id;
+    }
+  }
+}
+
+// Printed, a cell that lacks characters says how many and which come first
+// (paper has no dialog), as korvasto-cli --missing lists them; a note that
+// faces share is printed once, not in the header each page repeats; a file
+// name stays whole where its column holds it.
+TEST(HtmlBrowser, APrintedCellSaysWhatItLacks) {
+  if (!installed("chromium") || !installed("pdftotext")) {
+    GTEST_SKIP() << "chromium or pdftotext is not installed (Debian packages chromium, "
+                    "poppler-utils): the print test is skipped";
+  }
+  const auto dir = testing::report_workspace("print-missing");
+  // CFF outlines: their empty glyphs are not checked without --check-cff.
+  fs::copy_file(fs::path(KORVASTO_TEST_DATA) / "empty-glyphs.otf", dir / "OutlinesCff.otf");
+  fs::copy_file(dir / "OutlinesCff.otf", dir / "SameOutlinesCff.otf");
+  const std::vector<std::string> fonts = {"plain.ttf", "pair.ttc", "OutlinesCff.otf",
+                                          "SameOutlinesCff.otf"};
+  auto args = fonts;
+  args.insert(args.begin(), {"--html", "report.html"});
+  const auto result = run_cli(dir, args);
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  const auto browser =
+      shell(dir, chromium(dir / "profile") +
+                     " --no-pdf-header-footer --print-to-pdf=report.pdf 'file://" +
+                     (dir / "report.html").string() + "' && pdftotext report.pdf report.txt");
+  ASSERT_EQ(browser.exit_code, 0) << browser.err;
+  const auto flat = std::regex_replace(read_text(dir / "report.txt"), std::regex("\\s+"), " ");
+  // Face 1 of the pair is Beta; each face's gb2312 row.
+  const std::vector<std::pair<std::string, std::string>> faces = {
+      {"plain.ttf", ""}, {"pair.ttc", "1"}, {"OutlinesCff.otf", ""}};
+  for (const auto& [font, index] : faces) {
+    std::vector<std::string> missing_args = {"--missing", "gb2312", font};
+    if (!index.empty()) missing_args.insert(missing_args.begin(), {"--index", index});
+    const auto missing = run_cli(dir, missing_args);
+    ASSERT_EQ(missing.exit_code, 0) << missing.err;
+    const auto lacking = std::count(missing.out.begin(), missing.out.end(), '\n');
+    ASSERT_GT(lacking, 0) << font;
+    const auto chars = std::regex_replace(missing.out, std::regex("\n"), "");
+    EXPECT_NE(flat.find(std::to_string(lacking) + " missing " + chars), std::string::npos)
+        << font << ": " << chars << "\n"
+        << flat;
+  }
+  const auto count = [&](const std::string& what) {
+    std::size_t n = 0;
+    for (auto at = flat.find(what); at != std::string::npos; at = flat.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("Empty glyphs not checked"), 1u) << flat;
+  // Once in the header of each page.
+  EXPECT_EQ(count("SameOutlinesCff.otf"), count("Set or block")) << flat;
+}
+
 // The same through the browser's own input: a mouse click on one cell, Enter
 // on another, the copy and save buttons; then sorting by a row's name with
 // the mouse (twice: back to the order given) and with Enter, and hiding the

@@ -7,6 +7,7 @@
 #include "core/file_error.h"
 #include "core/global_var.h"
 #include "core/utf8.h"
+#include "tests/support/cli_output.h"
 #include "tests/support/cli_runner.h"
 #include "tests/support/font_builder.h"
 #include "tests/support/list_files.h"
@@ -75,19 +76,11 @@ std::vector<char_code> decode_runs(const std::string& runs) {
 
 std::vector<std::vector<std::size_t>> csv_counts(const std::string& csv) {
   std::vector<std::vector<std::size_t>> faces;
-  std::istringstream in(csv);
-  std::string line;
-  std::getline(in, line);  // the header
-  const auto rows = row_keys().size();
-  while (std::getline(in, line)) {
-    // file,index,name, then the counts; the test fonts' names hold no comma.
-    std::istringstream fields(line);
-    std::string field;
-    for (int skip = 0; skip < 3; ++skip) std::getline(fields, field, ',');
+  const auto keys = row_keys();
+  const auto table = testing::read_csv(csv);
+  for (std::size_t f = 0; f < table.rows.size(); ++f) {
     std::vector<std::size_t> counts;
-    while (counts.size() < rows && std::getline(fields, field, ',')) {
-      counts.push_back(std::stoul(field));
-    }
+    for (const auto& key : keys) counts.push_back(std::stoul(table.field(f, key)));
     faces.push_back(counts);
   }
   return faces;

@@ -8,6 +8,7 @@
 #include <regex>
 #include <sstream>
 
+#include "core/code_runs.h"
 #include "core/global_var.h"
 #include "core/utf8.h"
 #include "tests/cli/html_page.h"
@@ -61,7 +62,7 @@ TEST(HtmlReport, CommonRunsHoldTheCodesOfBoth) {
   };
   for (const auto& c : cases) {
     for (const auto& [x, y] : {std::pair{c.a, c.b}, std::pair{c.b, c.a}}) {
-      const auto both = forms::common_runs(x, y);
+      const auto both = common_runs(x, y);
       ASSERT_EQ(both.size(), c.both.size());
       for (std::size_t i = 0; i < both.size(); ++i) {
         EXPECT_EQ(both[i].first, c.both[i].first);

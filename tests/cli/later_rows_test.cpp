@@ -1,13 +1,12 @@
 // korvasto-cli and the rows that joined the catalogue's: GB 18030-2022's
-// levels, those of the 通用规范汉字表, the blocks Unicode added after 13.0 and
-// those Chinese text needs besides Han.
+// levels, those of the 通用规范汉字表, the Hong Kong, Taiwan and Adobe rows,
+// the blocks Unicode added after 13.0 and those Chinese text needs besides Han.
 #include <gtest/gtest.h>
 
 #include <map>
-#include <regex>
-#include <sstream>
 
 #include "core/global_var.h"
+#include "tests/support/cli_output.h"
 #include "tests/support/cli_runner.h"
 #include "tests/support/font_builder.h"
 #include "tests/support/list_files.h"
@@ -18,20 +17,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path droid = "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf";
-
-std::size_t lines_in(const std::string& text) {
-  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
-}
-
-// The count and entries of `key` in a JSON report.
-std::pair<std::size_t, std::size_t> count_and_entries(const std::string& json,
-                                                      const std::string& key) {
-  const std::regex entry("\\{\"key\": \"" + key +
-                         "\", \"count\": (\\d+), \"size\": \\d+, \"entries\": (\\d+), ");
-  std::smatch match;
-  if (!std::regex_search(json, match, entry)) return {0, 0};
-  return {std::stoul(match[1]), std::stoul(match[2])};
-}
 
 // What --missing lists for every later key makes up, with the count, the
 // entries that can count; level 2 on a real font lacks the 196 characters of
@@ -49,14 +34,13 @@ TEST(LaterRows, MissingOfEachLaterKeyOnARealFont) {
     const auto missing = testing::run_cli(
         dir, {"--lists", KORVASTO_LISTS, "--missing", std::string(set.key), droid.string()});
     ASSERT_EQ(missing.exit_code, 0) << missing.err;
-    const auto [count, entries] = count_and_entries(json.out, std::string(set.key));
-    EXPECT_EQ(count + lines_in(missing.out), entries) << set.key;
-    EXPECT_EQ(entries, set.size) << set.key;
+    const auto row = testing::json_row_of(json.out, set.key).value_or(testing::json_row{});
+    EXPECT_EQ(row.count + testing::lines_of(missing.out).size(), row.entries) << set.key;
+    EXPECT_EQ(row.entries, set.size) << set.key;
     if (set.key == "gb18030-2022-2") {
       // Droid Sans Fallback has nothing beyond the BMP.
-      std::istringstream in(missing.out);
       std::size_t beyond = 0;
-      for (std::string line; std::getline(in, line);) {
+      for (const auto& line : testing::lines_of(missing.out)) {
         ASSERT_TRUE(line.size() == 3 || line.size() == 4) << line;
         beyond += line.size() == 4;
       }
@@ -72,11 +56,11 @@ TEST(LaterRows, MissingOfEachLaterKeyOnARealFont) {
   for (const auto& block : block_rows) {
     if (block.catalogue) continue;
     ++later;
-    const auto [count, entries] = count_and_entries(json.out, std::string(block.key));
-    EXPECT_EQ(count, block_counts.at(block.key)) << block.key;
-    EXPECT_EQ(entries, block.size) << block.key;
+    const auto row = testing::json_row_of(json.out, block.key).value_or(testing::json_row{});
+    EXPECT_EQ(row.count, block_counts.at(block.key)) << block.key;
+    EXPECT_EQ(row.entries, block.size) << block.key;
   }
-  EXPECT_EQ(later, 5u + block_counts.size());
+  EXPECT_EQ(later, 11u + block_counts.size());
 }
 
 // A catalogue block that counts above its size with code points Unicode

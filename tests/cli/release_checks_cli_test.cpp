@@ -5,8 +5,8 @@
 
 #include <fstream>
 #include <iterator>
-#include <sstream>
 
+#include "tests/support/cli_output.h"
 #include "tests/support/cli_runner.h"
 #include "tests/support/font_builder.h"
 #include "tests/support/list_files.h"
@@ -15,33 +15,11 @@ namespace korvasto {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::csv_field;
+using testing::line_starting;
 using testing::run_cli;
 
 const fs::path cff = fs::path(KORVASTO_TEST_DATA) / "empty-glyphs.otf";
-
-std::vector<std::string> split(const std::string& text, char at) {
-  std::vector<std::string> parts;
-  std::istringstream in(text);
-  for (std::string part; std::getline(in, part, at);) parts.push_back(part);
-  return parts;
-}
-
-std::string line_starting(const std::string& text, const std::string& start) {
-  for (const auto& line : split(text, '\n')) {
-    if (line.rfind(start, 0) == 0) return line;
-  }
-  return "";
-}
-
-// The field of column `name` in a CSV of a header and one row without quotes.
-std::string csv_field(const std::string& csv, const std::string& name) {
-  const auto lines = split(csv, '\n');
-  const auto header = split(lines.at(0), ','), row = split(lines.at(1) + ",", ',');
-  for (std::size_t i = 0; i < header.size(); ++i) {
-    if (header[i] == name) return i < row.size() ? row[i] : "";
-  }
-  return "(no column " + name + ")";
-}
 
 TEST(ReleaseChecks, EmptyGlyphsStandBesideTheCounts) {
   const auto dir = testing::fresh_directory("cli-empty");

@@ -59,7 +59,9 @@ TEST(Catalogue, EverySetButGb18030HasAList) {
   EXPECT_EQ(with_list.size(), 9u);
   EXPECT_EQ(std::count(with_list.begin(), with_list.end(), "gb18030"), 0);
   // The later sets with a list follow the catalogue's nine.
-  with_list.insert(with_list.end(), {"tongyong-guifan-2", "tongyong-guifan-3"});
+  with_list.insert(with_list.end(),
+                   {"tongyong-guifan-2", "tongyong-guifan-3", "hkscs-2016", "hk-glyph",
+                    "cns11643-1", "cns11643-2", "adobe-gb1-6", "adobe-cns1-7"});
   EXPECT_EQ(with_list, std::vector<std::string_view>(list_keys.begin(), list_keys.end()));
   EXPECT_FALSE(has_list("basic"));
   EXPECT_FALSE(has_list("gb2312-han"));
@@ -100,7 +102,8 @@ TEST(Catalogue, LaterRowsFollowTheCataloguesOwn) {
   for (const auto& block : block_rows) blocks.push_back(block.key);
   std::vector<std::string_view> expected_sets = keys_of(cjk_count);
   for (const auto key : {"gb18030-2022-1", "gb18030-2022-2", "gb18030-2022-3", "tongyong-guifan-2",
-                         "tongyong-guifan-3"})
+                         "tongyong-guifan-3", "hkscs-2016", "hk-glyph", "cns11643-1", "cns11643-2",
+                         "adobe-gb1-6", "adobe-cns1-7"})
     expected_sets.push_back(key);
   std::vector<std::string_view> expected_blocks = keys_of(unicode_count);
   for (const auto key :
@@ -178,14 +181,16 @@ TEST(Catalogue, TheLevelsStandUnderGb18030InTheChineseWindow) {
   EXPECT_EQ(cjk_jian_fan_list.size(), 2u);
 }
 
-// The 通用规范汉字表's levels 2 and 3 stand beside it, in the first group.
+// The 通用规范汉字表's levels 2 and 3 stand beside it, in the first group;
+// Adobe-GB1-6 follows them.
 TEST(Catalogue, TheTongyongGuifanLevelsStandBesideItInTheChineseWindow) {
   std::vector<std::string_view> first;
   for (const auto& row : zh_set_rows) {
     if (row.group == 0) first.push_back(row.label);
   }
-  const std::vector<std::string_view> expected{"GB/T 2312", "3500 字常用汉字表", "通用规范汉字表",
-                                               "通用规范汉字表 二级", "通用规范汉字表 三级"};
+  const std::vector<std::string_view> expected{"GB/T 2312",           "3500 字常用汉字表",
+                                               "通用规范汉字表",      "通用规范汉字表 二级",
+                                               "通用规范汉字表 三级", "Adobe-GB1-6"};
   EXPECT_EQ(first, expected);
   EXPECT_EQ(cjk_jian_list.size(), 3u);
   for (const auto& [key, size] :
@@ -194,6 +199,48 @@ TEST(Catalogue, TheTongyongGuifanLevelsStandBesideItInTheChineseWindow) {
     EXPECT_EQ(set.size, size) << key;
     EXPECT_EQ(set.rule, set_rule::list) << key;
   }
+}
+
+// The Hong Kong, Taiwan and Adobe rows: their names in both windows, their
+// sizes, and which of them count every code of their lists. The Chinese
+// window's traditional group takes them after the catalogue's sets there.
+TEST(Catalogue, TheHongKongTaiwanAndAdobeRowsFollowTheLaterSets) {
+  struct expected_set {
+    std::string_view key, name, zh_label;
+    std::size_t group, size;
+    bool all_codes;
+  };
+  const std::initializer_list<expected_set> later{
+      {"hkscs-2016", "HKSCS-2016", "香港增补字符集 (2016)", 2, 4605, false},
+      {"hk-glyph", "List of Graphemes of Commonly-Used Chinese Characters (Hong Kong)",
+       "常用字字形表 (香港)", 2, 4823, false},
+      {"cns11643-1", "CNS 11643 plane 1", "CNS 11643 第1字面", 2, 5413, false},
+      {"cns11643-2", "CNS 11643 plane 2", "CNS 11643 第2字面", 2, 7650, false},
+      {"adobe-gb1-6", "Adobe-GB1-6", "Adobe-GB1-6", 0, 30400, true},
+      {"adobe-cns1-7", "Adobe-CNS1-7", "Adobe-CNS1-7", 2, 18897, true}};
+  std::size_t row = row_position(set_rows, "tongyong-guifan-3");
+  for (const auto& want : later) {
+    ASSERT_EQ(row_position(set_rows, want.key), ++row) << want.key;
+    const auto& set = set_rows[row];
+    EXPECT_EQ(set.name, want.name);
+    EXPECT_EQ(set.size, want.size) << want.key;
+    EXPECT_EQ(set.rule, set_rule::list) << want.key;
+    EXPECT_EQ(set.all_codes, want.all_codes) << want.key;
+    const auto& zh = zh_set_rows.at(row_position(zh_set_rows, want.key));
+    EXPECT_EQ(zh.group, want.group) << want.key;
+    EXPECT_EQ(zh.label, want.zh_label) << want.key;
+  }
+  EXPECT_EQ(row + 1, set_row_total);
+  // Only later rows may count outside the blocks.
+  for (const auto& set : set_rows) EXPECT_FALSE(set.catalogue && set.all_codes) << set.key;
+  std::vector<std::string_view> traditional;
+  for (const auto& zh : zh_set_rows) {
+    if (zh.group == 2) traditional.push_back(zh.key);
+  }
+  const std::vector<std::string_view> expected{
+      "4808changyong", "6341cichangyong", "gb12345",    "big5",       "hkscs",
+      "hkscs-2016",    "hk-glyph",        "cns11643-1", "cns11643-2", "adobe-cns1-7"};
+  EXPECT_EQ(traditional, expected);
 }
 
 // The blocks' assigned code points add up to their sizes, the later ones'

@@ -70,6 +70,37 @@ TEST(CountChar, EachDistinctCodeCountsOnceInItsBlockAndSets) {
   EXPECT_EQ(countable_entries("kangxi-sup", lists), 115u);
 }
 
+// The Adobe rows count every code of their lists, in a block or not; every
+// other row keeps the catalogue's rule, so the same list counts less there.
+// A code past the last block row can never meet a font's code and is not
+// kept even by them.
+TEST(CountChar, TheAdobeRowsCountEveryCodeOfTheirListsWhateverTheBlock) {
+  // A (no block), 、 (a later block), 一, and U+E0100 (past every block).
+  const std::string list = "A\n、\n一\n\U000E0100\n";
+  const auto dir = make_lists("count-all-codes", list);
+  const std::vector<char_code> codes{0x41, 0x3001, 0x4E00, 0xE0100};
+  const auto counts = count_char(codes, dir);
+  const auto lists = load_character_lists(dir);
+  for (const auto& set : set_rows) {
+    if (set.rule != set_rule::list) continue;
+    const std::size_t expected = set.all_codes ? 3 : 1;
+    EXPECT_EQ(set_count(counts, set.key), expected) << set.key;
+    EXPECT_EQ(countable_entries(set.key, lists), expected) << set.key;
+  }
+  EXPECT_EQ(set_count(counts, "adobe-gb1-6"), 3u);
+  EXPECT_EQ(set_count(counts, "adobe-cns1-7"), 3u);
+  // What a face lacks of them is named whatever its block, too.
+  const std::vector<char_code> only_yi{0x4E00};
+  const code_source face = [&](const code_sink& sink) {
+    for (const auto code : only_yi) sink(code);
+  };
+  EXPECT_EQ(missing_char(face, "adobe-gb1-6", lists), (std::vector<char_code>{0x41, 0x3001}));
+  EXPECT_EQ(missing_char(face, "gb2312", lists), std::vector<char_code>{});
+  // A list of nothing but codes outside the blocks can count for them alone.
+  const auto outside = make_lists("count-all-codes-outside", "中\n", {{"adobe-cns1-7", "A\n"}});
+  EXPECT_EQ(set_count(count_char(codes, outside), "adobe-cns1-7"), 1u);
+}
+
 TEST(CountChar, AUnionHoldsAListedCodeOnceWhetherItsRangesHoldItOrNot) {
   // 中 lies in level 1's ranges, U+20000 in level 3's, U+F900 in none.
   const auto dir =

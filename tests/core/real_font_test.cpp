@@ -69,7 +69,10 @@ TEST(RealFont, CountPlusMissingIsTheEntriesForEveryKey) {
   for (const auto& [key, count] : counts.cjk_char_count) {
     const auto entries = check(key, count);
     if (has_list(key)) {
-      EXPECT_EQ(entries, shipped_entries[key]) << key;
+      // A set that counts every code keeps U+2FFFD as well: a font may map
+      // it. Its shipped lists hold 〇 and A already.
+      const bool all_codes = set_rows[row_position(set_rows, key)].all_codes;
+      EXPECT_EQ(entries, shipped_entries[key] + (all_codes ? 1 : 0)) << key;
     }
   }
   for (const auto& [key, count] : counts.unicode_char_count) {

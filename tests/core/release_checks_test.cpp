@@ -6,6 +6,7 @@
 #include "core/code_pages.h"
 #include "core/empty_glyphs.h"
 #include "core/missing_char.h"
+#include "core/row_codes.h"
 #include "tests/support/font_builder.h"
 
 namespace korvasto {
@@ -119,12 +120,17 @@ TEST(EmptyGlyphs, NotCheckedWithoutOutlinesOrWithColourGlyphs) {
 
 TEST(EmptyGlyphs, EmptyInRowCountsAsTheRowDoes) {
   const auto lists = load_character_lists(KORVASTO_LISTS);
-  const empty_chars empty{"", {0x3400, 0x4E01, 0x4E03, 0x20000}};
-  EXPECT_EQ(empty_in_row(empty, "basic", lists), (codes{0x4E01, 0x4E03}));
-  EXPECT_EQ(empty_in_row(empty, "gb2312", lists), (codes{0x4E01, 0x4E03}));
-  EXPECT_EQ(empty_in_row(empty, "gb18030", lists), (codes{0x3400, 0x4E01, 0x4E03}));
-  EXPECT_EQ(empty_in_row(empty, "ext-b", lists), (codes{0x20000}));
-  EXPECT_THROW(empty_in_row(empty, "nothing", lists), std::invalid_argument);
+  const std::vector<char_code> empty{0x3400, 0x4E01, 0x4E03, 0x20000};
+  const auto in_row = [&](std::string_view key) { return row_codes(key, lists).among(empty); };
+  EXPECT_EQ(in_row("basic"), (codes{0x4E01, 0x4E03}));
+  EXPECT_EQ(in_row("gb2312"), (codes{0x4E01, 0x4E03}));
+  EXPECT_EQ(in_row("gb18030"), (codes{0x3400, 0x4E01, 0x4E03}));
+  EXPECT_EQ(in_row("ext-b"), (codes{0x20000}));
+  EXPECT_THROW(in_row("nothing"), std::invalid_argument);
+  // The own row counts its characters, wherever they lie.
+  const auto own = own_chars_of_text("丁U+20000");
+  EXPECT_EQ(row_codes(own_chars_key, lists, &own).among(empty), (codes{0x4E01, 0x20000}));
+  EXPECT_THROW(in_row(own_chars_key), std::invalid_argument);
 }
 
 bytes os2(std::uint16_t version, std::uint32_t code_pages) {
@@ -160,7 +166,9 @@ TEST(CodePages, DeclaredAgainstCovered) {
       {bytes{0, 1, 0, 0}, {false, false, false, false}, {true, false}, {true, false}},
   };
   for (std::size_t c = 0; c < cases.size(); ++c) {
-    const auto pages = check_code_pages(cases[c].table, gb_only, entries);
+    const auto& table = cases[c].table;
+    const auto pages =
+        check_code_pages(table ? std::optional(os2_of(*table)) : std::nullopt, gb_only, entries);
     EXPECT_EQ(pages.has_os2, cases[c].table.has_value()) << c;
     for (std::size_t p = 0; p < 4; ++p) {
       EXPECT_EQ(pages.pages[p].declared, cases[c].declared[p])
@@ -172,7 +180,7 @@ TEST(CodePages, DeclaredAgainstCovered) {
     }
     EXPECT_FALSE(pages.pages[2].covered.has_value());
   }
-  const auto pages = check_code_pages(os2(1, cp950), gb_only, entries);
+  const auto pages = check_code_pages(os2_of(os2(1, cp950)), gb_only, entries);
   EXPECT_EQ(code_page_advice(pages.pages[0]),
             "covers all of GB/T 2312 but does not declare code page 936, so Windows programs may "
             "not choose it for Simplified Chinese.");

@@ -45,8 +45,8 @@ using counts = std::map<std::string, std::size_t>;  // a key not listed counts 0
 // set of font A gets a count of its own and a count shown in another set's row
 // is caught.
 void write_lists(const std::filesystem::path& dir) {
-  const char* const characters[] = {"一", "丁", "七", "万", "丈", "三",
-                                    "上", "下", "不", "与", "丐"};
+  const char* const characters[] = {"一", "丁", "七", "万", "丈", "三", "上", "下", "不",
+                                    "与", "丐", "丑", "丒", "专", "且", "丕", "世"};
   static_assert(std::size(characters) == list_keys.size());
   std::map<std::string, std::string> lists;
   std::string text;
@@ -57,28 +57,16 @@ void write_lists(const std::filesystem::path& dir) {
   korvasto::testing::write_lists(dir, "", lists);
 }
 
-// The eleven list characters, two Kangxi radicals, one character each of
+// The seventeen list characters, two Kangxi radicals, one character each of
 // Extensions A, B and H, an ideographic comma (CJK Symbols and Punctuation)
 // and a Latin letter that lies in no block.
 bytes font_a() {
   return font_with_cmap({
       {3, 1,
-       format4({{0x41, 1},
-                {0x2F00, 2},
-                {0x2F01, 3},
-                {0x3001, 18},
-                {0x3400, 4},
-                {0x4E00, 5},
-                {0x4E01, 6},
-                {0x4E03, 7},
-                {0x4E07, 8},
-                {0x4E08, 9},
-                {0x4E09, 10},
-                {0x4E0A, 11},
-                {0x4E0B, 12},
-                {0x4E0D, 13},
-                {0x4E0E, 16},
-                {0x4E10, 17}})},
+       format4({{0x41, 1},    {0x2F00, 2},  {0x2F01, 3},  {0x3001, 18}, {0x3400, 4},  {0x4E00, 5},
+                {0x4E01, 6},  {0x4E03, 7},  {0x4E07, 8},  {0x4E08, 9},  {0x4E09, 10}, {0x4E0A, 11},
+                {0x4E0B, 12}, {0x4E0D, 13}, {0x4E0E, 16}, {0x4E10, 17}, {0x4E11, 19}, {0x4E12, 20},
+                {0x4E13, 21}, {0x4E14, 22}, {0x4E15, 23}, {0x4E16, 24}})},
       {3, 10, format12({{0x20000, 0x20000, 14}, {0x31350, 0x31350, 15}})},
   });
 }
@@ -86,7 +74,7 @@ const counts font_a_counts{
     {"gb2312", 1},
     {"gb12345", 2},
     {"gbk", 3},
-    {"gb18030", 12},
+    {"gb18030", 18},
     {"tongyong-guifan", 4},
     {"3500changyong", 5},
     {"4808changyong", 6},
@@ -94,15 +82,21 @@ const counts font_a_counts{
     {"big5", 8},
     {"hkscs", 9},
     {"kangxi", 2},
-    {"basic", 11},
+    {"basic", 17},
     {"ext-a", 1},
     {"ext-b", 1},
-    {"gb18030-2022-1", 12},
-    {"gb18030-2022-2", 12},
-    {"gb18030-2022-3", 13},
+    {"gb18030-2022-1", 18},
+    {"gb18030-2022-2", 18},
+    {"gb18030-2022-3", 19},
     {"ext-h", 1},
     {"tongyong-guifan-2", 10},
     {"tongyong-guifan-3", 11},
+    {"hkscs-2016", 12},
+    {"hk-glyph", 13},
+    {"cns11643-1", 14},
+    {"cns11643-2", 15},
+    {"adobe-gb1-6", 16},
+    {"adobe-cns1-7", 17},
     {"cjk-symbols", 1},
 };
 
@@ -129,6 +123,12 @@ const counts font_b_counts{
     {"gb18030-2022-3", 3},
     {"tongyong-guifan-2", 1},
     {"tongyong-guifan-3", 1},
+    {"hkscs-2016", 1},
+    {"hk-glyph", 1},
+    {"cns11643-1", 1},
+    {"cns11643-2", 1},
+    {"adobe-gb1-6", 1},
+    {"adobe-cns1-7", 1},
 };
 
 }  // namespace
@@ -192,7 +192,8 @@ class window_test : public QObject {
 
   void start_state() {
     QCOMPARE(window_->windowTitle(), p_.title);
-    QCOMPARE(window_->size(), p_.size);
+    // Wider or taller only where its rows need more room than that size.
+    QCOMPARE(window_->size(), p_.size.expandedTo(window_->sizeHint()));
     QCOMPARE(name_shown(), p_.no_font);
     QCOMPARE(counts_shown(), expected({}, false));
   }

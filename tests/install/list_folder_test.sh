@@ -28,7 +28,7 @@ expect() {
   [[ "$out" == *"$text"* ]] || fail "korvasto-cli $* in $PWD did not say \"$text\" but: $out"
 }
 
-# Elsewhere: the install's lists. All eleven are read before the font.
+# Elsewhere: the install's lists. All seventeen are read before the font.
 cd "$tmp/elsewhere"
 expect 0 "Lists:
   this run reads them from this install's folder, $installed" --help

@@ -37,6 +37,12 @@ SIZES = {
     "hkscs": 4579,
     "tongyong-guifan-2": 3000,
     "tongyong-guifan-3": 1605,
+    "hkscs-2016": 4605,
+    "hk-glyph": 4823,
+    "cns11643-1": 5413,
+    "cns11643-2": 7650,
+    "adobe-gb1-6": 30400,
+    "adobe-cns1-7": 18897,
 }
 
 
@@ -65,10 +71,11 @@ def counts(lists_dir):
     return 1 if errors else 0
 
 
-def run(generator, out_dir, unihan_dir, moe_dir=None):
+def run(generator, out_dir, unihan_dir, moe_dir=None, adobe_dir=None):
     moe = ["--moe-dir", moe_dir] if moe_dir else []
+    adobe = ["--adobe-dir", adobe_dir] if adobe_dir else []
     return subprocess.run(
-        [sys.executable, generator, out_dir, "--unihan-dir", unihan_dir] + moe,
+        [sys.executable, generator, out_dir, "--unihan-dir", unihan_dir] + moe + adobe,
         capture_output=True, text=True)
 
 
@@ -112,6 +119,18 @@ FIXTURE = [
     ("Unihan_OtherMappings.txt", "U+4E08\tkBigFive\tF9D6\n"),
     ("Unihan_OtherMappings.txt", "U+A259\tkBigFive\tA259\n"),  # outside
     ("Unihan_Other.txt", "U+3134F\tkHKSCS\t8840\n"),
+    # HKSCS-2016 is H- and HD-, not HB1- (Big5); plane 1 is T1-, not T13-.
+    ("Unihan_IRGSources.txt", "U+4E00\tkIRG_HSource\tH-8940\n"),
+    ("Unihan_IRGSources.txt", "U+4E01\tkIRG_HSource\tHD-A000\n"),
+    ("Unihan_IRGSources.txt", "U+4E03\tkIRG_HSource\tHB1-A440\n"),
+    ("Unihan_IRGSources.txt", "U+3007\tkIRG_HSource\tH-8FE0\n"),  # outside
+    ("Unihan_IRGSources.txt", "U+4E00\tkIRG_TSource\tT1-4421\n"),
+    ("Unihan_IRGSources.txt", "U+4E01\tkIRG_TSource\tT2-2131\n"),
+    ("Unihan_IRGSources.txt", "U+4E03\tkIRG_TSource\tT13-2A21\n"),
+    ("Unihan_IRGSources.txt", "U+20000\tkIRG_TSource\tT1-4422\n"),
+    # Two code points of one serial are both entries.
+    ("Unihan_IRGSources.txt", "U+4E07\tkHKGlyph\t0012\n"),
+    ("Unihan_IRGSources.txt", "U+4E08\tkHKGlyph\t0012\n"),
 ]
 FIXTURE_LISTS = {
     "gb2312": "\u4e00",
@@ -124,7 +143,43 @@ FIXTURE_LISTS = {
     "hkscs": "\U0003134f",
     "tongyong-guifan-2": "\u4e01\u4e09",
     "tongyong-guifan-3": "\u4e03\u4e0a",
+    "hkscs-2016": "\u4e00\u4e01",
+    "hk-glyph": "\u4e07\u4e08",
+    "cns11643-1": "\u4e00\U00020000",
+    "cns11643-2": "\u4e01",
+    # Every mapped code but the Private Use Area's, in or out of a block.
+    "adobe-gb1-6": " !\"\u3001\u4e00",
+    "adobe-cns1-7": "\U0002f800",
 }
+
+# A made-up pair of Adobe's CMaps: ranges and single codes, the Private Use
+# Area of both planes and the code space, which maps no character.
+CMAP_HEAD = "%!PS-Adobe-3.0 Resource-CMap\n1 begincodespacerange\n" \
+    "  <00000000> <0010FFFF>\nendcodespacerange\n1 beginnotdefrange\n" \
+    "<00000000> <0000001f> 1\nendnotdefrange\n"
+ADOBE_FIXTURE = {
+    "UniGB-UTF32-H": CMAP_HEAD + "2 begincidrange\n<00000020> <00000022> 1\n"
+    "<0000e000> <0000e0ff> 5\nendcidrange\n\n3 begincidchar\n<00003001> 9\n"
+    "<00004e00> 7\n<000f0000> 8\nendcidchar\nendcmap\n",
+    "UniCNS-UTF32-H": CMAP_HEAD + "1 begincidchar\n<0002f800> 3\nendcidchar\n",
+}
+# Changes to the good pair that must each stop the generator, and what its
+# message must hold: (file, old text, new text, message text).
+ADOBE_FAULTS = [
+    ("UniCNS-UTF32-H", "1 begincidchar", "2 begincidchar", "ends after 1"),
+    ("UniCNS-UTF32-H", "<0002f800> 3", "<0002f800> 3\n<0002f800> 4", "more entries"),
+    ("UniGB-UTF32-H", "<00004e00> 7", "<00000021> 7", "U+0021 mapped again"),
+    ("UniGB-UTF32-H", "<00004e00> 7", "<4e00> 7", "not a cidchar entry"),
+    ("UniCNS-UTF32-H", "<0002f800> 3", "<0003f800> 3", "past every block"),
+    ("UniCNS-UTF32-H", "\nendcidchar\n", "\n", "does not end"),
+]
+
+
+def write_adobe(directory, files):
+    os.makedirs(directory)
+    for name, text in files.items():
+        with open(os.path.join(directory, name), "w", encoding="ascii", newline="") as f:
+            f.write(text)
 
 
 # A made-up pair of the Ministry's lists, of the right sizes and not in
@@ -174,7 +229,9 @@ def fixture(generator):
         write_unihan(unihan, FIXTURE)
         moe = os.path.join(tmp, "moe")
         write_moe(moe, MOE_FIXTURE)
-        result = run(generator, out, unihan, moe)
+        adobe = os.path.join(tmp, "adobe")
+        write_adobe(adobe, ADOBE_FIXTURE)
+        result = run(generator, out, unihan, moe, adobe)
         # Only gbk, which comes from the codec, reaches its full size here.
         if "gbk-han.txt: 20923\n" not in result.stdout:
             errors += fail(f"gbk size not 20923:\n{result.stdout}")
@@ -188,7 +245,7 @@ def fixture(generator):
         bad = os.path.join(tmp, "bad")
         os.mkdir(bad)
         write_unihan(bad, [("Unihan_OtherMappings.txt", "U+4E00\tkGB0\t50A7\n")])
-        result = run(generator, os.path.join(tmp, "bad-out"), bad, moe)
+        result = run(generator, os.path.join(tmp, "bad-out"), bad, moe, adobe)
         if result.returncode == 0 or "kGB0" not in result.stderr:
             errors += fail(f"malformed kGB0 accepted: {result.stderr!r}")
 
@@ -201,9 +258,24 @@ def fixture(generator):
                 files[name][line - 1] = new
             bad_moe = os.path.join(tmp, f"bad-moe-{number}")
             write_moe(bad_moe, files)
-            result = run(generator, os.path.join(tmp, f"bad-moe-out-{number}"), unihan, bad_moe)
+            result = run(generator, os.path.join(tmp, f"bad-moe-out-{number}"), unihan, bad_moe,
+                         adobe)
             if result.returncode != 1 or text not in result.stderr:
                 errors += fail(f"{name}:{line} -> {new!r} not stopped with {text!r}: "
+                               f"exit {result.returncode}, {result.stderr!r}")
+
+        # Each fault in a CMap must stop the run, naming its file.
+        for number, (name, old, new, text) in enumerate(ADOBE_FAULTS):
+            files = dict(ADOBE_FIXTURE)
+            assert old in files[name], old
+            files[name] = files[name].replace(old, new, 1)
+            bad_adobe = os.path.join(tmp, f"bad-adobe-{number}")
+            write_adobe(bad_adobe, files)
+            result = run(generator, os.path.join(tmp, f"bad-adobe-out-{number}"), unihan, moe,
+                         bad_adobe)
+            if result.returncode != 1 or text not in result.stderr or \
+                    f"{name}:" not in result.stderr:
+                errors += fail(f"{name}: {new!r} not stopped with {text!r}: "
                                f"exit {result.returncode}, {result.stderr!r}")
     return 1 if errors else 0
 
@@ -251,6 +323,8 @@ CATALOGUE_FAULTS = [
     ("Level 1\t27570", "Level 1\t27571", "code points are"),
     ("union gb18030-2022-2 U+20000..2A6D6", "union gb18030-2022-2 U+4E00..4E0F", "overlaps"),
     ("union gb18030-2022-1 tongyong", "union gb18030-2022-3 tongyong", "no set above"),
+    ("6763\tlist\tcatalogue", "6763\tlist all-codes\tcatalogue", "all-codes"),
+    ("30400\tlist all-codes", "30400\tlist every-code", "nothing but all-codes"),
 ]
 
 

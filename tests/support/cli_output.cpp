@@ -66,15 +66,33 @@ std::string csv_table::field(std::size_t row, std::string_view column) const {
   return "(no column " + std::string(column) + ")";
 }
 
+std::string csv_field(const std::string& csv, std::string_view column) {
+  const auto table = read_csv(csv);
+  if (table.rows.empty()) return "(no row)";
+  return table.field(0, column);
+}
+
+std::vector<std::pair<std::string, json_row>> json_rows(const std::string& json) {
+  static const std::regex row(
+      "\\{\"key\": \"([^\"]*)\", \"count\": (\\d+), \"size\": (\\d+), "
+      "\"entries\": (\\d+), \"empty\": (\\d+|null)\\}");
+  std::vector<std::pair<std::string, json_row>> rows;
+  for (auto it = std::sregex_iterator(json.begin(), json.end(), row); it != std::sregex_iterator();
+       ++it) {
+    const auto& found = *it;
+    json_row figures{std::stoul(found[2]), std::stoul(found[3]), std::stoul(found[4]),
+                     std::nullopt};
+    if (found[5] != "null") figures.empty = std::stoul(found[5]);
+    rows.emplace_back(found[1], figures);
+  }
+  return rows;
+}
+
 std::optional<json_row> json_row_of(const std::string& json, std::string_view key) {
-  const std::regex row("\\{\"key\": \"" + std::string(key) +
-                       "\", \"count\": (\\d+), \"size\": (\\d+), \"entries\": (\\d+), "
-                       "\"empty\": (\\d+|null)\\}");
-  std::smatch found;
-  if (!std::regex_search(json, found, row)) return std::nullopt;
-  json_row out{std::stoul(found[1]), std::stoul(found[2]), std::stoul(found[3]), std::nullopt};
-  if (found[4] != "null") out.empty = std::stoul(found[4]);
-  return out;
+  for (const auto& [row_key, figures] : json_rows(json)) {
+    if (row_key == key) return figures;
+  }
+  return std::nullopt;
 }
 
 }  // namespace korvasto::testing

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace korvasto::testing {
@@ -31,6 +32,9 @@ struct csv_table {
 };
 csv_table read_csv(const std::string& text);
 
+// The field of column `column` in the first face's row of `csv`.
+std::string csv_field(const std::string& csv, std::string_view column);
+
 // A row of a JSON report ({"key": .., "count": .., "size": .., "entries": ..,
 // "empty": ..}); `empty` is nothing where the report has null.
 struct json_row {
@@ -39,7 +43,9 @@ struct json_row {
   std::size_t entries = 0;
   std::optional<std::size_t> empty;
 };
-// The row of `key` in the first face of `json`; nothing when it has none.
+// Every row of `json`, in its order, with its key.
+std::vector<std::pair<std::string, json_row>> json_rows(const std::string& json);
+// The first row of `key` in `json`; nothing when it has none.
 std::optional<json_row> json_row_of(const std::string& json, std::string_view key);
 
 }  // namespace korvasto::testing

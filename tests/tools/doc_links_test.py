@@ -1,8 +1,13 @@
 #!/usr/bin/env python3
 """The README's and docs/' links to files lead to files of the repository,
 and to headings that exist; none leads outside it (a web address may). The README must keep the test
-command CI runs as the README's."""
+command CI runs as the README's. Given korvasto-cli, docs/cli.md names
+each option of its --help.
+
+    doc_links_test.py REPOSITORY [KORVASTO_CLI]
+"""
 import re
+import subprocess
 import sys
 from pathlib import Path
 
@@ -42,6 +47,13 @@ for page in pages:
 
 if "\n    bash tools/test.sh\n" not in (root / "README.md").read_text(encoding="utf-8"):
     faults.append("README.md: lacks the test command `bash tools/test.sh` that CI runs")
+
+if len(sys.argv) > 2:
+    usage = subprocess.run([sys.argv[2], "--help"], capture_output=True, text=True).stdout
+    reference = (root / "docs" / "cli.md").read_text(encoding="utf-8")
+    for option in re.findall(r"^  (--[a-z-]+)", usage, re.M):
+        if not re.search("`" + re.escape(option) + r"\b", reference):
+            faults.append(f"docs/cli.md: does not document {option} of korvasto-cli --help")
 
 for fault in faults:
     print(fault)

@@ -145,6 +145,7 @@ package() {
   cp /usr/share/doc/libz-mingw-w64-dev/copyright "$dir/licenses/zlib-copyright.txt"
   cp /usr/share/doc/unicode-data/copyright "$dir/licenses/unicode-data-copyright.txt"
   cp "$root/tools/data/moe/README.md" "$dir/licenses/taiwan-lists-README.txt"
+  cp "$root/tools/data/adobe/LICENSE.md" "$dir/licenses/adobe-cmaps-LICENSE.txt"
   (cd "$out" && python3 -m zipfile -c "$name.zip" "$name")
   step "$out/$name.zip ($(stat -c %s "$out/$name.zip") bytes)"
   installer "$version" "$name"

@@ -42,7 +42,7 @@ install_and_remove() {
   wineserver -w
   local f
   for f in korvasto-zh.exe korvasto-en.exe korvasto-cli.exe uninstall.exe README.txt gb2312-han.txt \
-    hkscs-han.txt licenses/korvasto-LICENSE.txt translations/qtbase_zh_CN.qm; do
+    hkscs-han.txt adobe-gb1-6-han.txt licenses/adobe-cmaps-LICENSE.txt licenses/korvasto-LICENSE.txt translations/qtbase_zh_CN.qm; do
     [ -f "$install/$f" ] || fail "$install_win\\$f is not installed"
   done
 

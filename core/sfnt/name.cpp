@@ -1,5 +1,6 @@
-#include "core/sfnt/name_table.h"
+#include "core/sfnt/name.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "core/sfnt/cmap_records.h"
@@ -91,7 +92,29 @@ std::string part(const std::vector<name_record>& records, std::uint32_t typograp
   return macintosh_name(records, plain).value_or("");
 }
 
+bool names_face(std::uint32_t id) {
+  return id == family || id == subfamily || id == typographic_family || id == typographic_subfamily;
+}
+
 }  // namespace
+
+std::optional<std::vector<std::uint8_t>> read_name(const sfnt_face& face) {
+  // Most fonts' records and names lie in their first few kilobytes: one read
+  // mostly takes them all.
+  constexpr std::uint64_t guess = 4096;
+  auto bytes = face.part("name", 0, guess);
+  if (!bytes || !holds(*bytes, 0, 6)) return bytes;
+  const std::uint64_t count = be16(*bytes, 2), strings = be16(*bytes, 4);
+  const auto records_end = 6 + 12 * count;
+  if (records_end > bytes->size()) bytes = face.part("name", 0, records_end);
+  std::uint64_t end = records_end;
+  for (std::uint64_t i = 0; i < count && holds(*bytes, 6 + 12 * i, 12); ++i) {
+    const auto at = 6 + 12 * i;
+    if (!names_face(be16(*bytes, at + 6))) continue;
+    end = std::max<std::uint64_t>(end, strings + be16(*bytes, at + 10) + be16(*bytes, at + 8));
+  }
+  return end <= bytes->size() ? bytes : face.part("name", 0, end);
+}
 
 std::string face_name_of(font_span name_table) {
   const auto records = records_of(name_table);

@@ -1,10 +1,13 @@
 // The names a face gives itself, from its 'name' table.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/sfnt/big_endian.h"
+#include "core/sfnt/sfnt_face.h"
 
 namespace korvasto {
 
@@ -22,5 +25,11 @@ std::string face_name_of(font_span name_table);
 // order, then the Macintosh family name if there is one. May hold a name
 // twice.
 std::vector<std::string> family_names_of(font_span name_table);
+
+// The first bytes of the face's 'name' table, as far as face_name_of and
+// family_names_of read: its header, its records and the texts of those that
+// name a family or a style, however long the table is. Nothing when the face
+// has none. Throws file_error as sfnt_face::part does.
+std::optional<std::vector<std::uint8_t>> read_name(const sfnt_face& face);
 
 }  // namespace korvasto

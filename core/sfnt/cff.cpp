@@ -1,4 +1,4 @@
-#include "core/sfnt/cff_charstring.h"
+#include "core/sfnt/cff.h"
 
 #include <algorithm>
 #include <array>

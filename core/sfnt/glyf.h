@@ -1,0 +1,28 @@
+// The 'glyf' table of TrueType outlines, in either of its forms: as 'loca'
+// and 'glyf' give it, and as a WOFF2 file stores it transformed.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/sfnt/sfnt_face.h"
+
+namespace korvasto {
+
+// Glyphs that draw nothing, or why that could not be told.
+struct glyph_emptiness {
+  // Why it was not told ("its 'head' table is missing or cut short"); empty
+  // when it was.
+  std::string not_checked;
+  std::vector<std::uint32_t> empty;  // ascending glyph ids
+};
+
+// The glyphs 1 to `glyph_count` - 1 of the face's TrueType outlines that
+// draw nothing: those 'loca' gives a length of 0, and those it has no entry
+// for; in a WOFF2 file whose 'glyf' is transformed, those of 0 contours.
+// Only 'head', the entries of 'loca' the glyphs need, and a transformed
+// 'glyf' are read. Throws file_error as sfnt_face::part does.
+glyph_emptiness empty_truetype_glyphs(const sfnt_face& face, std::uint32_t glyph_count);
+
+}  // namespace korvasto
