@@ -1,6 +1,7 @@
 // korvasto-cli: the coverage of fonts, counted with the same core as the
 // windows, for batch work and for checking the core on real fonts.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -137,6 +138,8 @@ class face_list {
 
 // Counts one face: the work of a job, on any thread.
 class face_counter {
+  static constexpr auto hand_on_after = std::chrono::milliseconds(1);
+
  public:
   face_counter(const std::vector<cli::font_source>& fonts, const cli::options& opts,
                const character_lists& lists, const catalogue_entries& entries,
@@ -151,7 +154,17 @@ class face_counter {
     if (!job.file) {
       const auto first = job.font;
       const auto end = job.font + job.fonts;
+      const auto started = std::chrono::steady_clock::now();
       for (auto font = first; font < end; ++font) {
+        // A run of files is handed out by number, not knowing their sizes:
+        // once it takes long, its other files are handed on, so that a
+        // large font among them keeps no small one waiting.
+        if (font != first && jobs_ > 1 &&
+            std::chrono::steady_clock::now() - started > hand_on_after) {
+          later(face_job{font, end - font, std::nullopt, 0, 0, 1});
+          job.fonts = font - first;
+          return outs;
+        }
         const auto& source = fonts_[font];
         if (source.unreadable) {
           outs.push_back(
@@ -205,7 +218,7 @@ class face_counter {
   // Faces of a collection a job counts: a few runs for each thread, and
   // at least some 64 KiB of the file's bytes, since a face of a small
   // collection costs less than handing it to a thread and its outcome back
-  // (docs/performance.md). At most 1,024, so that outcomes waiting their
+  // (docs/performance.md). At most 256, so that outcomes waiting their
   // turn stay few.
   long run_of(long faces, const std::filesystem::path& path) const {
     if (jobs_ == 1 || faces == 1) return faces;
@@ -215,8 +228,8 @@ class face_counter {
         error ? 1.0 : static_cast<double>(size) / static_cast<double>(faces);
     const double by_bytes = std::ceil(65536.0 / std::max(bytes_a_face, 1.0));
     const long per_thread = faces / (4 * static_cast<long>(jobs_));
-    return std::clamp<long>(std::max(per_thread, static_cast<long>(std::min(by_bytes, 1024.0))), 1,
-                            1024);
+    return std::clamp<long>(std::max(per_thread, static_cast<long>(std::min(by_bytes, 256.0))), 1,
+                            256);
   }
 
   face_outcome count(std::size_t font, const font_file& file, long face_index, bool picked) const {
