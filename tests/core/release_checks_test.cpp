@@ -26,8 +26,9 @@ fs::path font_file(const std::string& name, const bytes& font) {
   return path;
 }
 
-// The fixtures of tests/core/data/make_empty_glyphs.py: each maps U+4E07 to
-// glyph 0 and U+3000 to an empty glyph, neither of which counts as empty.
+// The fixtures of tests/core/data/make_empty_glyphs.py, each mapping U+4E07
+// to glyph 0 and U+3000 to an empty glyph, neither of which counts as empty,
+// and those of make_header_only_glyphs.py.
 TEST(EmptyGlyphs, EachKindOfEmptyGlyphIsFound) {
   struct fixture {
     std::string file;
@@ -42,6 +43,10 @@ TEST(EmptyGlyphs, EachKindOfEmptyGlyphIsFound) {
       // U+4E0E, drawn in a subroutine, nor U+4E11, nested too deep to follow.
       {"empty-glyphs.otf", {0x4E01, 0x4E03, 0x4E0A, 0x4E0B, 0x4E10}, 10},
       {"empty-glyphs-cff2.otf", {0x4E01, 0x4E03, 0x4E0A, 0x4E0B}, 7},
+      // Glyphs of 0 contours stored as 10 and 12 bytes, and one of length 0:
+      // the same three in the font and in its WOFF2.
+      {"header-only-glyphs.ttf", {0x4E01, 0x4E02, 0x4E03}, 4},
+      {"header-only-glyphs.woff2", {0x4E01, 0x4E02, 0x4E03}, 4},
   };
   for (const auto& f : fixtures) {
     const auto font = font_import(data / f.file);
@@ -58,7 +63,7 @@ TEST(EmptyGlyphs, EachKindOfEmptyGlyphIsFound) {
 // a filler that draw nothing by nature are not counted.
 TEST(EmptyGlyphs, LocaGivesTheLengthAndAGlyphPastItIsEmpty) {
   bytes loca;
-  for (const std::uint16_t offset : {0, 1, 2, 2}) {  // glyphs 0 and 1 drawn, 2 empty
+  for (const std::uint16_t offset : {0, 8, 16, 16}) {  // glyphs 0 and 1 drawn, 2 empty
     loca.push_back(static_cast<std::uint8_t>(offset >> 8));
     loca.push_back(static_cast<std::uint8_t>(offset));
   }
@@ -66,7 +71,7 @@ TEST(EmptyGlyphs, LocaGivesTheLengthAndAGlyphPastItIsEmpty) {
       {{3, 1,
         testing::format4({{0x3000, 2}, {0x4E00, 1}, {0x4E01, 5}, {0x4E02, 2}, {0xFFA0, 2}})}});
   const auto font = font_import(font_file(
-      "loca", testing::font_with({{"cmap", cmap}, {"loca", loca}, {"glyf", bytes(4)}}, 8)));
+      "loca", testing::font_with({{"cmap", cmap}, {"loca", loca}, {"glyf", bytes(32)}}, 8)));
   EXPECT_EQ(find_empty_chars(font, true).codes, (codes{0x4E01, 0x4E02}));
 }
 
