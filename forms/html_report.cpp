@@ -48,7 +48,8 @@ void add_head(std::string& out) {
 // place, to their number; it is null, with "emptyNote" saying why, when they
 // were not checked. "codePages" holds for each of face.pages.pages whether it
 // is declared, and for those of a set whether it is covered and what follows
-// for a user when the two disagree; "noOs2" marks a face without 'OS/2'.
+// for a user when the two disagree; "noOs2" marks a face without 'OS/2'. A
+// stack's is empty.
 void add_release_data(std::string& out, const counted_face& face) {
   if (face.empty.not_checked.empty()) {
     out += ", \"empty\": {";
@@ -66,6 +67,11 @@ void add_release_data(std::string& out, const counted_face& face) {
   } else {
     out += ", \"empty\": null, \"emptyNote\": " +
            script_string("Empty glyphs not checked: " + face.empty.not_checked + ".");
+  }
+  // A stack declares no code pages: its cells stay blank.
+  if (!face.members.empty()) {
+    out += ", \"codePages\": []";
+    return;
   }
   if (!face.pages.has_os2) out += ", \"noOs2\": true";
   out += ", \"codePages\": [";

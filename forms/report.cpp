@@ -39,7 +39,9 @@ void add_rows(std::string& out, const std::array<Row, N>& rows, const count_tabl
   }
 }
 
-// The entries of each row that the face maps: a list set's count is made of
+}  // namespace
+
+// A list set's count is made of
 // its list's entries alone, but a block's (and so that of a set made of
 // blocks) may hold code points Unicode leaves unassigned, which are no
 // entries.
@@ -54,6 +56,8 @@ catalogue_entries covered_entries(const coverage& counts) {
   }
   return covered;
 }
+
+namespace {
 
 template <typename Row, std::size_t N>
 void add_json_array(std::string& out, const count_table<N>& counts, const std::array<Row, N>& rows,
@@ -148,6 +152,44 @@ std::string code_pages_json(const code_pages& pages) {
   return out + "}";
 }
 
+// A stack's faces under its heading, with what each gives first.
+std::string members_text(const std::vector<stack_member>& members) {
+  std::string out = "Stack of " + std::to_string(members.size()) +
+                    " faces, each character from the first that maps it:\n";
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    const auto& member = members[i];
+    out += "  " + std::to_string(i + 1) + ". " +
+           terminal_text(member.file + ", face " + std::to_string(member.index) +
+                         (member.name.empty() ? "" : ": " + member.name)) +
+           ", " + std::to_string(member.codes_first) + " characters first\n";
+  }
+  return out;
+}
+
+// "members": [{"file", "index", "name", "codes", "first": {"<key>": N, ...}}]:
+// what each face of a stack gives first, every code and row by row.
+std::string members_json(const std::vector<stack_member>& members) {
+  std::string out = "[";
+  for (const auto& member : members) {
+    if (out.size() > 1) out += ", ";
+    out += "{\"file\": " + json_string(member.file) +
+           ", \"index\": " + std::to_string(member.index) +
+           ", \"name\": " + json_string(member.name) +
+           ", \"codes\": " + std::to_string(member.codes_first) + ", \"first\": {";
+    std::string rows;
+    const auto add = [&](const auto& table) {
+      for (const auto& [key, count] : table) {
+        rows += (rows.empty() ? "" : ", ") + json_string(key) + ": " + std::to_string(count);
+      }
+    };
+    add(member.first.cjk_char_count);
+    add(member.first.unicode_char_count);
+    if (member.chars_first) rows += ", \"chars\": " + std::to_string(*member.chars_first);
+    out += rows + "}}";
+  }
+  return out + "]";
+}
+
 }  // namespace
 
 std::string padded_left(const std::string& text, std::size_t width) {
@@ -182,6 +224,7 @@ std::string text_report(const counted_face& face) {
   if (face.face_count > 1) out += ", face " + std::to_string(face.index);
   if (!face.name.empty()) out += ": " + face.name;
   out = terminal_text(out) + "\n";
+  if (!face.members.empty()) out += members_text(face.members);
   const auto covered = covered_entries(face.counts);
   add_rows(out, set_rows, face.counts.cjk_char_count, covered.sets, face.entries.sets,
            face.empty_counts.cjk_char_count);
@@ -200,6 +243,9 @@ std::string text_report(const counted_face& face) {
   out += entries_note(face.entries) + assigned_later_note(face.counts);
   if (!face.empty.not_checked.empty()) {
     out += "Empty glyphs: not checked, since " + face.empty.not_checked + ".\n";
+  }
+  if (!face.members.empty()) {
+    return out + "Code pages: declared face by face, so a stack declares none.\n";
   }
   return out + code_pages_text(face.pages);
 }
@@ -221,7 +267,22 @@ std::string json_report(const counted_face& face) {
   out += ", \"index\": " + std::to_string(face.index) + ", \"name\": " + json_string(face.name) +
          ", \"empty_checked\": " + (checked ? "true" : "false");
   if (!checked) out += ", \"empty_not_checked\": " + json_string(face.empty.not_checked);
-  return out + ", \"code_pages\": " + code_pages_json(face.pages) + "}\n";
+  std::string requirements;
+  if (!face.requirements.empty()) {
+    requirements = ", \"requirements\": [";
+    for (const auto& check : face.requirements) {
+      if (&check != &face.requirements.front()) requirements += ", ";
+      requirements += "{\"key\": " + json_string(check.key) +
+                      ", \"want\": " + json_string(check.want) +
+                      ", \"met\": " + (check.met ? "true" : "false") + "}";
+    }
+    requirements += "]";
+  }
+  if (!face.members.empty()) {
+    return out + ", \"code_pages\": null, \"members\": " + members_json(face.members) +
+           requirements + "}\n";
+  }
+  return out + ", \"code_pages\": " + code_pages_json(face.pages) + requirements + "}\n";
 }
 
 std::string csv_header(bool own) {
@@ -250,6 +311,8 @@ std::string csv_row(const counted_face& face) {
   for (const auto& [key, count] : face.empty_counts.cjk_char_count) out += "," + empty(count);
   for (const auto& [key, count] : face.empty_counts.unicode_char_count) out += "," + empty(count);
   const auto yes = [](bool value) { return value ? ",true" : ",false"; };
+  // A stack declares none: its columns stay blank.
+  if (!face.members.empty()) out += ",,,,";
   for (const auto& page : face.pages.pages) {
     if (!page.covered) continue;  // 936 and 950, the code pages of a set
     out += yes(page.declared);

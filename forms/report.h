@@ -20,7 +20,9 @@ namespace korvasto::forms {
 // Unicode assigned after 13.0, another names those. A row with covered
 // characters whose glyph is empty ends in "(N empty)"; a face whose glyphs
 // were not checked says why. Last, a line for each code page, with what
-// follows for a user where declaring and covering disagree.
+// follows for a user where declaring and covering disagree. A stack lists
+// its faces under the heading, with the characters each gives first, and
+// says in place of the code pages that it declares none.
 std::string text_report(const counted_face& face);
 
 // One JSON object on one line, ending in a newline:
@@ -31,7 +33,11 @@ std::string text_report(const counted_face& face);
 //  "covered": ..}, "950": {..}, "932": {"declared": ..}, "949": {..}}}, with a
 // member "chars": {"name": .., "count": N, "size": M, "empty": ..} after
 // "blocks" when the face has its own row. "empty" is null, and "empty_not_checked" says why,
-// when the glyphs were not checked.
+// when the glyphs were not checked. A stack's "code_pages" is null, and
+// "members" follows: [{"file", "index", "name", "codes": N, "first": {"gb2312":
+// N, ..., "chars": N}}], what each face gives first (every code, then row by
+// row). Last, with --require, "requirements": [{"key": .., "want": "100%",
+// "met": true}, ...].
 std::string json_report(const counted_face& face);
 
 // The CSV header (file, index, name, the keys of every set and block, then
@@ -39,9 +45,12 @@ std::string json_report(const counted_face& face);
 // then "cp936 declared", "cp936 covered", "cp950 declared", "cp950 covered",
 // then "chars", "chars entries" and "chars empty" when `own` is true) and
 // one face's row. The empty columns are blank when the glyphs were not
-// checked.
+// checked, the code-page columns for a stack.
 std::string csv_header(bool own = false);
 std::string csv_row(const counted_face& face);
+
+// The entries of each row that the face maps: what its percentage is of.
+catalogue_entries covered_entries(const coverage& counts);
 
 // "████████░░  83.4%": `count` of `size` as a bar of `width` cells and a
 // percentage with one decimal, both rounded down, so that only a count that
