@@ -30,9 +30,18 @@ std::vector<row_change> row_changes(const counted_face& old_face, const counted_
                                     const std::vector<code_run>& removed,
                                     const character_lists& lists, const own_chars* own) {
   std::vector<row_change> rows;
+  // Every code removed, for the rows to pick what each lost.
+  std::vector<char_code> removed_codes;
+  for (const auto& run : removed) {
+    for (auto code = run.first;; ++code) {
+      removed_codes.push_back(code);
+      if (code == run.last) break;
+    }
+  }
   const auto add = [&](std::string_view key, std::size_t old_count, std::size_t new_count) {
     const row_codes row(key, lists, own);
-    rows.push_back({key, old_count, new_count, row.count_in(added), row.count_in(removed)});
+    auto lost = row.among(removed_codes);
+    rows.push_back({key, old_count, new_count, row.count_in(added), lost.size(), std::move(lost)});
   };
   for (std::size_t s = 0; s < set_row_total; ++s) {
     add(set_rows[s].key, old_face.counts.cjk_char_count[s].second,

@@ -178,5 +178,17 @@ EMSCRIPTEN_KEEPALIVE const char* korvasto_set_chars(const char* path) {
   return answer.c_str();
 }
 
+// The counts of every face so far as korvasto-cli prints them with --csv
+// (`form` "csv": the header, then a line a face) or --json (a line a face),
+// given the same files by their names. Valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* korvasto_counts(const char* form) {
+  const bool csv = std::string(form) == "csv";
+  answer = csv ? forms::csv_header(own.has_value()) : std::string();
+  for (const auto& face : counted) {
+    answer += csv ? forms::csv_row(face.result) : forms::json_report(face.result);
+  }
+  return answer.c_str();
+}
+
 EMSCRIPTEN_KEEPALIVE void korvasto_forget_faces() { counted.clear(); }
 }

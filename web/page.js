@@ -28,6 +28,131 @@
   var report = null;
   var workerReady;
   var started = new Promise(function (resolve) { workerReady = resolve; });
+  var languageButton = document.getElementById('language');
+  var downloads = document.getElementById('downloads');
+
+  // The page's texts in English and in Chinese: those of its HTML by their
+  // data-text name, and those it writes as it goes. The messages of the
+  // counting core are korvasto-cli's own, in English.
+  var texts = {
+    en: {
+      title: 'Korvasto: Chinese character sets in a font',
+      intro: 'How many characters of each Chinese character set and each Unicode CJK block a ' +
+        'font covers, and which it lacks: korvasto-cli\'s counts, by the same code, in this page.',
+      private: 'Your fonts stay on this machine.',
+      privateMore: 'They are read by this page, in this browser, and sent nowhere: the page makes ' +
+        'no request at all, but for the fonts its address names with',
+      privateEnd: '.',
+      drop: 'Drop font files here (TTF, OTF, TTC, OTC, WOFF, WOFF2), or',
+      choose: 'choose them',
+      dropEnd: '. Each face gets a column, in the order given.',
+      clear: 'Clear',
+      downloadCsv: 'Download the counts as CSV',
+      downloadJson: 'Download the counts as JSON',
+      ownLabel: 'Your own text',
+      own: ': its characters become one more row,',
+      ownAs: ', as with',
+      ownHow: '. Paste it here, drop a',
+      ownDrop: 'file on the page, or',
+      ownChoose: 'choose one',
+      ownEnd: '.',
+      charsCount: 'Count this text',
+      footer: 'Contains zlib and brotli (their licences are in the page\'s source, at its end).',
+      report: 'Coverage report',
+      other: { name: '\u4e2d\u6587', lang: 'zh-Hans', title: '\u4e2d\u6587\u754c\u9762' },
+      counted: function (faces, files) {
+        return faces + (faces === 1 ? ' face' : ' faces') + ' counted from ' + files +
+          (files === 1 ? ' file.' : ' files.');
+      },
+      reading: 'Reading ',
+      counting: 'Counting ',
+      drawing: 'Drawing the report of ',
+      moreWaiting: function (n) { return '; ' + n + ' more waiting'; },
+      waiting: ': waiting',
+      colon: ': ',
+      comma: ', ',
+      faces: function (n) { return n + (n === 1 ? ' face' : ' faces'); },
+      errors: function (n) { return n + (n === 1 ? ' error' : ' errors'); },
+      times: function (counted, shown) { return 'counted in ' + counted + ', shown in ' + shown; },
+      countingText: function (name) { return 'Counting ' + name + '\u2026'; },
+      rowSize: function (name, size) { return 'The row "' + name + '": ' + size + ' characters.'; },
+      rowEvery: function (name) { return 'The row "' + name + '" is counted for every font given.'; },
+      pasted: 'pasted text',
+      textFailed: 'the text could not be counted',
+      countFailed: 'the count failed',
+      notLoaded: 'not loaded: ?font= names fonts of the page\'s own web address ' +
+        '(a page opened from a file loads none); drop the file instead',
+      answered: function (status, text) { return 'the address answered ' + status + ' ' + text; },
+      notFetched: function (reason) { return 'could not be loaded (' + reason + ')'; }
+    },
+    zh: {
+      title: 'Korvasto\uff1a\u5b57\u4f53\u7684\u4e2d\u6587\u5b57\u7b26\u96c6\u8986\u76d6',
+      intro: '\u5b57\u4f53\u8986\u76d6\u5404\u4e2d\u6587\u5b57\u7b26\u96c6\u4e0e\u5404 Unicode \u4e2d\u65e5\u97e9\u533a\u5757\u7684\u591a\u5c11\u5b57\u3001\u7f3a\u54ea\u4e9b\u5b57\uff1a' +
+        '\u4e0e korvasto-cli \u540c\u4e00\u5957\u4ee3\u7801\u7684\u8ba1\u6570\uff0c\u5728\u672c\u9875\u4e2d\u5b8c\u6210\u3002',
+      private: '\u5b57\u4f53\u4e0d\u79bb\u5f00\u672c\u673a\u3002',
+      privateMore: '\u5b57\u4f53\u7531\u672c\u9875\u5728\u672c\u6d4f\u89c8\u5668\u4e2d\u8bfb\u53d6\uff0c\u4e0d\u53d1\u5f80\u4efb\u4f55\u5730\u65b9\uff1a\u672c\u9875\u4e0d\u53d1\u51fa\u4efb\u4f55\u8bf7\u6c42\uff0c' +
+        '\u53ea\u6709\u9875\u9762\u5730\u5740\u7528',
+      privateEnd: ' \u6307\u5b9a\u7684\u5b57\u4f53\u9664\u5916\u3002',
+      drop: '\u628a\u5b57\u4f53\u6587\u4ef6\uff08TTF\u3001OTF\u3001TTC\u3001OTC\u3001WOFF\u3001WOFF2\uff09\u62d6\u5230\u8fd9\u91cc\uff0c\u6216',
+      choose: '\u9009\u62e9\u6587\u4ef6',
+      dropEnd: '\u3002\u6bcf\u4e2a\u5b57\u4f53\u5360\u4e00\u5217\uff0c\u6309\u7ed9\u51fa\u7684\u987a\u5e8f\u6392\u5217\u3002',
+      clear: '\u6e05\u9664',
+      downloadCsv: '\u4e0b\u8f7d\u8ba1\u6570\uff08CSV\uff09',
+      downloadJson: '\u4e0b\u8f7d\u8ba1\u6570\uff08JSON\uff09',
+      ownLabel: '\u81ea\u5df1\u7684\u6587\u672c',
+      own: '\uff1a\u5176\u4e2d\u7684\u5b57\u6210\u4e3a\u591a\u51fa\u7684\u4e00\u884c',
+      ownAs: '\uff0c\u4e0e',
+      ownHow: ' \u76f8\u540c\u3002\u7c98\u8d34\u5230\u8fd9\u91cc\uff0c\u628a',
+      ownDrop: '\u6587\u4ef6\u62d6\u5230\u9875\u9762\u4e0a\uff0c\u6216',
+      ownChoose: '\u9009\u62e9\u4e00\u4e2a',
+      ownEnd: '\u3002',
+      charsCount: '\u8ba1\u6570\u8fd9\u6bb5\u6587\u672c',
+      footer: '\u542b zlib \u4e0e brotli\uff08\u5176\u8bb8\u53ef\u8bc1\u5728\u672c\u9875\u6e90\u7801\u672b\u5c3e\uff09\u3002',
+      report: '\u8986\u76d6\u62a5\u544a',
+      other: { name: 'English', lang: 'en', title: 'English interface' },
+      counted: function (faces, files) {
+        return '\u5df2\u8ba1\u6570 ' + faces + ' \u4e2a\u5b57\u4f53\uff0c\u6765\u81ea ' + files + ' \u4e2a\u6587\u4ef6\u3002';
+      },
+      reading: '\u6b63\u5728\u8bfb\u53d6 ',
+      counting: '\u6b63\u5728\u8ba1\u6570 ',
+      drawing: '\u6b63\u5728\u7ed8\u5236\u62a5\u544a\uff1a',
+      moreWaiting: function (n) { return '\uff1b\u8fd8\u6709 ' + n + ' \u4e2a\u5728\u7b49\u5f85'; },
+      waiting: '\uff1a\u7b49\u5f85\u4e2d',
+      colon: '\uff1a',
+      comma: '\uff0c',
+      faces: function (n) { return n + ' \u4e2a\u5b57\u4f53'; },
+      errors: function (n) { return n + ' \u4e2a\u9519\u8bef'; },
+      times: function (counted, shown) { return '\u8ba1\u6570\u7528\u65f6 ' + counted + '\uff0c\u663e\u793a\u7528\u65f6 ' + shown; },
+      countingText: function (name) { return '\u6b63\u5728\u8ba1\u6570 ' + name + '\u2026'; },
+      rowSize: function (name, size) { return '\u300c' + name + '\u300d\u884c\uff1a' + size + ' \u4e2a\u5b57\u3002'; },
+      rowEvery: function (name) { return '\u300c' + name + '\u300d\u884c\u4e3a\u6bcf\u4e2a\u7ed9\u51fa\u7684\u5b57\u4f53\u8ba1\u6570\u3002'; },
+      pasted: '\u7c98\u8d34\u7684\u6587\u672c',
+      textFailed: '\u65e0\u6cd5\u8ba1\u6570\u8fd9\u6bb5\u6587\u672c',
+      countFailed: '\u8ba1\u6570\u5931\u8d25',
+      notLoaded: '\u672a\u8f7d\u5165\uff1a?font= \u53ea\u6307\u5b9a\u4e0e\u672c\u9875\u540c\u4e00\u7f51\u5740\u7684\u5b57\u4f53\uff08\u4ece\u6587\u4ef6\u6253\u5f00\u7684\u9875\u9762\u4e0d\u8f7d\u5165\u4efb\u4f55\u5b57\u4f53\uff09\uff1b\u8bf7\u6539\u4e3a\u62d6\u5165\u6587\u4ef6',
+      answered: function (status, text) { return '\u8be5\u5730\u5740\u56de\u7b54 ' + status + ' ' + text; },
+      notFetched: function (reason) { return '\u65e0\u6cd5\u8f7d\u5165\uff08' + reason + '\uff09'; }
+    }
+  };
+  // Chosen by the browser's languages, the first of them that the page
+  // speaks, until the switch chooses (and the browser keeps that choice).
+  function firstLanguage() {
+    try {
+      var kept = localStorage.getItem('korvasto-language');
+      if (texts[kept]) return kept;
+    } catch (e) { /* no storage for a page opened so */ }
+    var wanted = navigator.languages && navigator.languages.length ? navigator.languages
+      : [navigator.language || 'en'];
+    for (var i = 0; i < wanted.length; ++i) {
+      var primary = String(wanted[i]).toLowerCase().split('-')[0];
+      if (texts[primary]) return primary;
+    }
+    return 'en';
+  }
+  var language = firstLanguage();
+  var say = texts[language];
+  // The text of the own row's note, again in a language chosen later.
+  var charsSaid = function () { return ''; };
 
   function sizeText(bytes) {
     if (bytes === undefined) return '';
@@ -53,18 +178,17 @@
       files.forEach(function (file) {
         file.entries.forEach(function (entry) { if (entry.face) ++faces; });
       });
-      note.textContent = files.length === 0 ? ''
-        : faces + (faces === 1 ? ' face' : ' faces') + ' counted from ' + files.length +
-          (files.length === 1 ? ' file.' : ' files.');
+      note.textContent = files.length === 0 ? '' : say.counted(faces, files.length);
+      downloads.hidden = faces === 0;
       if (ticking) clearInterval(ticking);
       ticking = null;
       return;
     }
-    var doing = { reading: 'Reading', counting: 'Counting', drawing: 'Drawing the report of' };
-    note.textContent = doing[now.state] + ' ' + now.name +
+    downloads.hidden = true;
+    note.textContent = say[now.state] + now.name +
       (now.size !== undefined ? ' (' + sizeText(now.size) + ')' : '') + '… ' +
       secondsText(performance.now() - now.started) +
-      (left ? '; ' + left + ' more waiting' : '');
+      (left ? say.moreWaiting(left) : '');
     if (!ticking) ticking = setInterval(showNote, 100);
   }
 
@@ -83,17 +207,17 @@
     item.className = errors.length ? 'failed' : '';
     item.textContent = file.name + (file.size !== undefined ? ' (' + sizeText(file.size) + ')' : '');
     if (file.state !== 'done') {
-      item.textContent += ': waiting';
+      item.textContent += say.waiting;
       return;
     }
-    var said = faces ? faces + (faces === 1 ? ' face' : ' faces') : '';
-    if (errors.length) said += (said ? ', ' : '') + errors.length + (errors.length === 1 ? ' error' : ' errors');
-    item.textContent += ': ' + said + ', ';
+    var said = faces ? say.faces(faces) : '';
+    if (errors.length) said += (said ? say.comma : '') + say.errors(errors.length);
+    item.textContent += say.colon + said + say.comma;
     var time = document.createElement('span');
     time.className = 'time';
     // The count alone, as korvasto-cli's, and with the report drawn.
     var counted = file.countedMs === undefined ? file.ms : file.countedMs;
-    time.textContent = 'counted in ' + secondsText(counted) + ', shown in ' + secondsText(file.ms);
+    time.textContent = say.times(secondsText(counted), secondsText(file.ms));
     time.setAttribute('data-counted-ms', counted.toFixed(1));
     time.setAttribute('data-ms', file.ms.toFixed(1));
     item.appendChild(time);
@@ -143,7 +267,8 @@
   // the row "chars" of every face, counted and to come, after the fonts
   // given before it.
   function setChars(name, blob) {
-    charsNote.textContent = blob ? 'Counting ' + name + '…' : '';
+    charsSaid = function () { return blob ? say.countingText(name) : ''; };
+    charsNote.textContent = charsSaid();
     queue = queue.then(function () {
       return new Promise(function (resolve) {
         var id = nextId++;
@@ -160,15 +285,17 @@
     document.documentElement.setAttribute('data-chars-sets', String(++charsSets));
     if (answer.error) {
       charsNote.className = 'note failed';
-      charsNote.textContent = answer.error;
+      charsSaid = function () { return answer.error; };
+      charsNote.textContent = charsSaid();
       return;
     }
     charsNote.className = 'note';
     var faces = answer.faces;
     var sample = faces.length ? faces[0].face.chars : null;
-    charsNote.textContent = !job.name ? ''
-      : sample ? 'The row "' + sample.name + '": ' + sample.size + ' characters.'
-      : 'The row "' + job.name + '" is counted for every font given.';
+    charsSaid = function () {
+      return !job.name ? '' : sample ? say.rowSize(sample.name, sample.size) : say.rowEvery(job.name);
+    };
+    charsNote.textContent = charsSaid();
     var k = 0;
     files.forEach(function (file) {
       file.entries = file.entries.map(function (entry) { return entry.face ? faces[k++] : entry; });
@@ -187,6 +314,11 @@
     }
     var job = waiting[message.id];
     if (!job) return;
+    if (message.stage === 'counts') {
+      delete waiting[message.id];
+      job.done(message.text);
+      return;
+    }
     if (message.stage === 'chars') {
       delete waiting[message.id];
       charsSet(job, message);
@@ -218,12 +350,16 @@
     Object.keys(waiting).forEach(function (id) {
       var job = waiting[id];
       delete waiting[id];
+      if (job.counts) {
+        job.done(null);
+        return;
+      }
       if (job.chars) {
-        charsNote.textContent = job.name + ': ' + (event.message || 'the text could not be counted');
+        charsNote.textContent = job.name + ': ' + (event.message || say.textFailed);
         job.done();
         return;
       }
-      finish(job.file, [{ error: job.file.name + ': ' + (event.message || 'the count failed') }], null);
+      finish(job.file, [{ error: job.file.name + ': ' + (event.message || say.countFailed) }], null);
       job.done();
     });
   };
@@ -242,6 +378,7 @@
   frame.addEventListener('load', function () {
     var doc = frame.contentDocument;
     if (!doc || !doc.getElementById('matrix')) return;
+    if (language !== 'en') frame.contentWindow.korvastoReport.language(language);
     failedColumns(doc);
     // How many files the report shows, once it is drawn.
     document.documentElement.setAttribute('data-report-files', frame.getAttribute('data-files'));
@@ -332,15 +469,14 @@
       try { name = decodeURIComponent(path) || given; } catch (e) { name = path || given; }
       add(name, undefined, function () {
         if (!url || location.protocol === 'file:' || url.origin !== location.origin) {
-          return Promise.reject('not loaded: ?font= names fonts of the page\'s own web address ' +
-            '(a page opened from a file loads none); drop the file instead');
+          return Promise.reject(say.notLoaded);
         }
         return fetch(url.href, { mode: 'same-origin', credentials: 'same-origin' })
           .then(function (answer) {
-            if (!answer.ok) throw 'the address answered ' + answer.status + ' ' + answer.statusText;
+            if (!answer.ok) throw say.answered(answer.status, answer.statusText);
             return answer.blob();
           }, function (error) {
-            throw 'could not be loaded (' + reasonOf(error) + ')';
+            throw say.notFetched(reasonOf(error));
           });
       });
     });
@@ -379,7 +515,7 @@
   });
   charsCount.addEventListener('click', function () {
     var text = charsText.value;
-    setChars(text ? 'pasted text' : '', text ? new Blob([text], { type: 'text/plain' }) : null);
+    setChars(text ? say.pasted : '', text ? new Blob([text], { type: 'text/plain' }) : null);
   });
   charsFile.addEventListener('change', function () {
     if (charsFile.files.length) setChars(charsFile.files[0].name, charsFile.files[0]);
@@ -396,6 +532,59 @@
     showNote();
   });
 
+  // The page, the files' list, the notes and the report in `lang`.
+  function speak(lang) {
+    language = lang;
+    say = texts[lang];
+    document.documentElement.lang = lang === 'zh' ? 'zh-Hans' : 'en';
+    document.title = say.title;
+    Array.prototype.forEach.call(document.querySelectorAll('[data-text]'), function (element) {
+      element.textContent = say[element.getAttribute('data-text')];
+    });
+    frame.title = say.report;
+    languageButton.textContent = say.other.name;
+    languageButton.lang = say.other.lang;
+    languageButton.title = say.other.title;
+    files.forEach(function (file) { if (file.item) drawItem(file); });
+    charsNote.textContent = charsSaid();
+    showNote();
+    var shown = frame.contentWindow && frame.contentWindow.korvastoReport;
+    if (!frame.hidden && shown) shown.language(lang);
+  }
+
+  languageButton.addEventListener('click', function () {
+    var next = language === 'zh' ? 'en' : 'zh';
+    try { localStorage.setItem('korvasto-language', next); } catch (e) { /* kept for now only */ }
+    speak(next);
+  });
+
+  // The counts of every face so far, as korvasto-cli --csv or --json gives
+  // them for the same files named alone: the same bytes.
+  function download(form, name, type) {
+    var id = nextId++;
+    new Promise(function (resolve) {
+      waiting[id] = { counts: true, done: resolve };
+      worker.postMessage({ id: id, counts: form });
+    }).then(function (text) {
+      if (text === null) return;
+      var link = document.createElement('a');
+      link.href = URL.createObjectURL(new Blob([text], { type: type }));
+      link.download = name;
+      document.body.appendChild(link);
+      link.click();
+      document.body.removeChild(link);
+      setTimeout(function () { URL.revokeObjectURL(link.href); }, 60000);
+    });
+  }
+  document.getElementById('download-csv').addEventListener('click', function () {
+    download('csv', 'korvasto-counts.csv', 'text/csv');
+  });
+  // One JSON object a line, a face each, as korvasto-cli --json prints them.
+  document.getElementById('download-json').addEventListener('click', function () {
+    download('json', 'korvasto-counts.jsonl', 'application/jsonl');
+  });
+
+  speak(language);
   addAddressed();
   showNote();
 })();

@@ -94,6 +94,9 @@ onmessage = function (event) {
   ready.then(function () {
     if (job.forget) {
       core.ccall('korvasto_forget_faces', null, [], []);
+    } else if (job.counts) {
+      postMessage({ id: job.id, stage: 'counts', form: job.counts,
+        text: core.ccall('korvasto_counts', 'string', ['string'], [job.counts]) });
     } else if (job.chars) {
       setChars(job);
     } else {

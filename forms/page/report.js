@@ -23,6 +23,135 @@
   // The missing characters a printed cell begins with.
   var printedMissing = 8;
 
+  // The report's own texts in each language it speaks; the rows' names are
+  // the data's, in English and Chinese at once, and so are the notes and
+  // advice the data carries. English unless a page asks for another
+  // (korvastoReport.language).
+  var texts = {
+    en: {
+      hideEmpty: function (n) { return ' Hide the faces that count nothing (' + n + ')'; },
+      missingTitle: 'Missing characters',
+      copyChars: 'Copy characters',
+      copyCodes: 'Copy code points',
+      save: 'Save as text',
+      close: 'Close',
+      orderGiven: 'Faces in the order given',
+      sortedBy: function (row) { return 'Faces sorted by ' + row + ', most first'; },
+      hidden: function (n) { return '; ' + n + ' hidden'; },
+      sortHelp: '. Activate a row\u2019s name to sort by it, again to undo.',
+      printLegend: function (n) {
+        return 'Each cell that lacks characters gives how many it lacks and the first ' + n +
+          ' of them, in code point order.';
+      },
+      faces: function (n) { return n + (n === 1 ? ' face' : ' faces'); },
+      facesBand: function (a, b, n) { return 'Faces ' + a + '\u2013' + b + ' of ' + n; },
+      corner: 'Set or block',
+      noName: '(no name)',
+      faceOf: function (i, n) { return 'face ' + i + ' of ' + n; },
+      faceLabel: function (i) { return ' (face ' + i + ')'; },
+      codePage: function (n) { return 'Code page ' + n; },
+      coveredAll: function (set) { return ' \u00b7 covered: all of ' + set; },
+      declared: 'declared',
+      noOs2: 'no \u2018OS/2\u2019 table',
+      notDeclared: 'not declared',
+      covered: ', covered',
+      notCovered: ', not covered',
+      sortTitle: 'Sort the faces by this row, most first',
+      entries: function (n) { return ' \u00b7 ' + n + ' entries'; },
+      nothingMissing: 'Nothing missing',
+      missingClick: function (n) { return n + ' missing: click to list them'; },
+      complete: 'complete',
+      most: 'most in this row',
+      empty: function (n) { return n + ' empty'; },
+      emptyTitle: function (n, key) {
+        return n + ' of its characters map to glyphs that draw nothing ' +
+          '(korvasto-cli --empty ' + key + ' lists them)';
+      },
+      lacks: function (n) { return n + ' missing'; },
+      nothingIsMissing: 'Nothing is missing.',
+      summary: function (n, key) {
+        return n + ' missing, in code point order (as korvasto-cli --missing ' + key +
+          ' lists them), drawn in the fonts this browser has: one that none of ' +
+          'them has shows as a box.';
+      },
+      more: function (n, left) { return 'Show ' + n + ' more (' + left + ' not shown)'; },
+      handed: function (name) { return 'Handed to the browser to save as ' + name + '.'; },
+      copied: function (n, codes) {
+        return 'Copied ' + n + (codes ? ' code points.' : ' characters.');
+      },
+      refused: 'The browser refused to copy.',
+      nowhere: function (hash, last, key) {
+        return 'The address ' + hash + ' names nothing in this report. ' +
+          '#missing-FACE-KEY opens a cell: FACE from 0 to ' + last +
+          ', KEY a row\u2019s key, such as ' + key + '.';
+      },
+      header: null
+    },
+    zh: {
+      hideEmpty: function (n) { return ' \u9690\u85cf\u4e00\u5b57\u672a\u8ba1\u7684\u5b57\u4f53\uff08' + n + '\uff09'; },
+      missingTitle: '\u7f3a\u5c11\u7684\u5b57',
+      copyChars: '\u590d\u5236\u5b57\u7b26',
+      copyCodes: '\u590d\u5236\u7801\u4f4d',
+      save: '\u5b58\u4e3a\u6587\u672c',
+      close: '\u5173\u95ed',
+      orderGiven: '\u5b57\u4f53\u6309\u7ed9\u51fa\u7684\u987a\u5e8f\u6392\u5217',
+      sortedBy: function (row) { return '\u5b57\u4f53\u6309\u300c' + row + '\u300d\u6392\u5e8f\uff0c\u591a\u8005\u5728\u524d'; },
+      hidden: function (n) { return '\uff1b\u9690\u85cf ' + n + ' \u4e2a'; },
+      sortHelp: '\u3002\u70b9\u51fb\u884c\u540d\u6309\u8be5\u884c\u6392\u5e8f\uff0c\u518d\u70b9\u4e00\u6b21\u8fd8\u539f\u3002',
+      printLegend: function (n) {
+        return '\u6bcf\u4e2a\u7f3a\u5b57\u7684\u683c\u5b50\u7ed9\u51fa\u7f3a\u5b57\u6570\u53ca\u524d ' + n + ' \u4e2a\u7f3a\u5b57\uff0c\u6309\u7801\u4f4d\u6392\u5217\u3002';
+      },
+      faces: function (n) { return n + ' \u4e2a\u5b57\u4f53'; },
+      facesBand: function (a, b, n) { return '\u7b2c ' + a + '\u2013' + b + ' \u4e2a\u5b57\u4f53\uff0c\u5171 ' + n + ' \u4e2a'; },
+      corner: '\u5b57\u7b26\u96c6\u6216\u533a\u5757',
+      noName: '\uff08\u65e0\u540d\u79f0\uff09',
+      faceOf: function (i, n) { return '\u7b2c ' + i + ' \u4e2a\u5b57\u4f53\uff0c\u5171 ' + n + ' \u4e2a'; },
+      faceLabel: function (i) { return '\uff08\u7b2c ' + i + ' \u4e2a\uff09'; },
+      codePage: function (n) { return '\u4ee3\u7801\u9875 ' + n; },
+      coveredAll: function (set) { return ' \u00b7 \u8986\u76d6\uff1a' + set + ' \u5168\u90e8'; },
+      declared: '\u5df2\u58f0\u660e',
+      noOs2: '\u65e0 \u2018OS/2\u2019 \u8868',
+      notDeclared: '\u672a\u58f0\u660e',
+      covered: '\uff0c\u5df2\u8986\u76d6',
+      notCovered: '\uff0c\u672a\u8986\u76d6',
+      sortTitle: '\u6309\u6b64\u884c\u6392\u5e8f\u5b57\u4f53\uff0c\u591a\u8005\u5728\u524d',
+      entries: function (n) { return ' \u00b7 ' + n + ' \u4e2a\u6761\u76ee'; },
+      nothingMissing: '\u65e0\u7f3a\u5b57',
+      missingClick: function (n) { return '\u7f3a ' + n + ' \u5b57\uff1a\u70b9\u51fb\u5217\u51fa'; },
+      complete: '\u5b8c\u6574',
+      most: '\u672c\u884c\u6700\u591a',
+      empty: function (n) { return n + ' \u4e2a\u7a7a\u5b57\u5f62'; },
+      emptyTitle: function (n, key) {
+        return '\u5176\u4e2d ' + n + ' \u4e2a\u5b57\u6620\u5c04\u5230\u4e0d\u753b\u4efb\u4f55\u4e1c\u897f\u7684\u5b57\u5f62\uff08korvasto-cli --empty ' + key + ' \u5217\u51fa\u5b83\u4eec\uff09';
+      },
+      lacks: function (n) { return '\u7f3a ' + n; },
+      nothingIsMissing: '\u4e0d\u7f3a\u4efb\u4f55\u5b57\u3002',
+      summary: function (n, key) {
+        return '\u7f3a ' + n + ' \u5b57\uff0c\u6309\u7801\u4f4d\u6392\u5217\uff08\u4e0e korvasto-cli --missing ' + key +
+          ' \u5217\u51fa\u7684\u76f8\u540c\uff09\uff0c\u4ee5\u672c\u6d4f\u89c8\u5668\u7684\u5b57\u4f53\u663e\u793a\uff1a\u54ea\u4e2a\u5b57\u4f53\u90fd\u6ca1\u6709\u7684\u5b57\u663e\u793a\u4e3a\u65b9\u6846\u3002';
+      },
+      more: function (n, left) { return '\u518d\u663e\u793a ' + n + ' \u4e2a\uff08\u8fd8\u6709 ' + left + ' \u4e2a\u672a\u663e\u793a\uff09'; },
+      handed: function (name) { return '\u5df2\u4ea4\u7ed9\u6d4f\u89c8\u5668\u5b58\u4e3a ' + name + '\u3002'; },
+      copied: function (n, codes) {
+        return '\u5df2\u590d\u5236 ' + n + (codes ? ' \u4e2a\u7801\u4f4d\u3002' : ' \u4e2a\u5b57\u7b26\u3002');
+      },
+      refused: '\u6d4f\u89c8\u5668\u62d2\u7edd\u590d\u5236\u3002',
+      nowhere: function (hash, last, key) {
+        return '\u5730\u5740 ' + hash + ' \u5728\u672c\u62a5\u544a\u4e2d\u4e0d\u6307\u5411\u4efb\u4f55\u5185\u5bb9\u3002' +
+          '#missing-\u5b57\u4f53-\u952e \u6253\u5f00\u4e00\u683c\uff1a\u5b57\u4f53\u4e3a 0 \u5230 ' + last +
+          '\uff0c\u952e\u4e3a\u67d0\u884c\u7684\u952e\uff0c\u5982 ' + key + '\u3002';
+      },
+      // The header korvasto-cli writes in English: its title and paragraphs.
+      header: function (faces) {
+        return ['Korvasto \u8986\u76d6\u62a5\u544a',
+          faces + ' \u4e2a\u5b57\u4f53\uff0c\u6309\u4e2d\u6587\u5b57\u7b26\u96c6\u4e0e Unicode \u4e2d\u65e5\u97e9\u533a\u5757\u8ba1\u6570\u3002\u6bcf\u683c\u663e\u793a\u5b57\u4f53\u5728\u8be5\u884c\u7684\u5b57\u6570/\u603b\u6570\u3001\u767e\u5206\u6bd4\uff08\u5411\u4e0b\u53d6\u6574\uff09\u4e0e\u8fdb\u5ea6\u6761\u3002',
+          '\u2713 \u65e0\u7f3a\u5b57\u3000\u2605 \u672c\u884c\u6700\u591a\u3000\u70b9\u51fb\u683c\u5b50\uff08\u6216\u805a\u7126\u540e\u6309 Enter\uff09\u67e5\u770b\u5b57\u4f53\u7f3a\u5c11\u7684\u5b57\u3002\u3000\u70b9\u51fb\u884c\u540d\u6309\u8be5\u884c\u6392\u5e8f\u3002',
+          '\u8fdb\u5ea6\u6761\u4e0e\u767e\u5206\u6bd4\u6309\u8be5\u884c\u53ef\u8ba1\u5165\u7684\u6761\u76ee\u4e2d\u5b57\u4f53\u6240\u6620\u5c04\u7684\u8ba1\u7b97\uff0c\u56e0\u6b64\u53ea\u6709\u65e0\u7f3a\u5b57\u7684\u884c\u663e\u793a 100%\uff1b\u82e5\u4e00\u884c\u53ef\u8ba1\u5165\u7684\u6761\u76ee\u6570\u4e0e\u5176\u5927\u5c0f\u4e0d\u540c\uff0c\u884c\u540d\u5904\u4f1a\u6ce8\u660e\u3002'];
+      }
+    }
+  };
+  var say = texts.en;
+
   // "G" or "G.R" in base 36, comma-separated: G codes skipped after the
   // previous run, then R + 1 codes. Read into [first, last] pairs.
   function decodeRuns(text) {
@@ -117,7 +246,7 @@
 
   function faceLabel(face) {
     var label = face.name || face.file;
-    if (face.faces > 1) label += ' (face ' + face.index + ')';
+    if (face.faces > 1) label += say.faceLabel(face.index);
     return label;
   }
 
@@ -191,6 +320,7 @@
     this.sortRow = -1;
     this.hideEmpty = false;
     this.shown = { codes: [], drawn: 0, face: -1, row: -1 };
+    this.root = root;
     root.textContent = '';
     this.build(root);
     this.draw();
@@ -209,8 +339,7 @@
     this.hideBox.id = 'hide-empty';
     this.hideBox.disabled = emptyCount === 0;
     label.appendChild(this.hideBox);
-    label.appendChild(document.createTextNode(
-      ' Hide the faces that count nothing (' + emptyCount + ')'));
+    label.appendChild(document.createTextNode(say.hideEmpty(emptyCount)));
     controls.appendChild(this.sortStatus);
     controls.appendChild(label);
     this.notice = make('p', 'notice');
@@ -251,14 +380,14 @@
     dialog.id = 'missing';
     dialog.setAttribute('aria-labelledby', 'missing-title');
     var head = make('div', 'dialog-head');
-    this.title = make('h2', '', 'Missing characters');
+    this.title = make('h2', '', say.missingTitle);
     this.title.id = 'missing-title';
     this.summary = make('p');
     this.summary.id = 'missing-summary';
     head.appendChild(this.title);
     head.appendChild(this.summary);
-    var buttons = [['missing-copy', 'Copy characters'], ['missing-copy-codes', 'Copy code points'],
-      ['missing-save', 'Save as text'], ['missing-close', 'Close']];
+    var buttons = [['missing-copy', say.copyChars], ['missing-copy-codes', say.copyCodes],
+      ['missing-save', say.save], ['missing-close', say.close]];
     buttons.forEach(function (b) {
       var button = make('button', '', b[1]);
       button.type = 'button';
@@ -288,10 +417,10 @@
       }, { root: dialog }).observe(this.more);
     }
     head.querySelector('#missing-copy').addEventListener('click', function () {
-      self.copy(self.missingText(String.fromCodePoint), 'characters');
+      self.copy(self.missingText(String.fromCodePoint), false);
     });
     head.querySelector('#missing-copy-codes').addEventListener('click', function () {
-      self.copy(self.missingText(codePoint), 'code points');
+      self.copy(self.missingText(codePoint), true);
     });
     head.querySelector('#missing-save').addEventListener('click', function () { self.save(); });
     head.querySelector('#missing-close').addEventListener('click', function () { dialog.close(); });
@@ -331,26 +460,34 @@
     this.scroll.appendChild(this.table(order, true));
     var hidden = this.data.faces.length - order.length;
     this.sortStatus.textContent = (this.sortRow < 0
-      ? 'Faces in the order given'
-      : 'Faces sorted by ' + this.data.rows[this.sortRow].name + ', most first') +
-      (hidden ? '; ' + hidden + ' hidden' : '') +
-      '. Activate a row\u2019s name to sort by it, again to undo.';
+      ? say.orderGiven
+      : say.sortedBy(this.data.rows[this.sortRow].name)) +
+      (hidden ? say.hidden(hidden) : '') + say.sortHelp;
     if (document.documentElement.classList.contains('printing')) this.drawBands();
   };
 
   Report.prototype.drawBands = function () {
     var order = this.order();
     this.bands.textContent = '';
-    this.bands.appendChild(make('p', 'print-legend', 'Each cell that lacks characters gives ' +
-      'how many it lacks and the first ' + printedMissing + ' of them, in code point order.'));
+    this.bands.appendChild(make('p', 'print-legend', say.printLegend(printedMissing)));
     for (var start = 0; start < order.length || start === 0; start += printBand) {
       var band = make('section', 'band');
       var end = Math.min(order.length, start + printBand);
       band.appendChild(make('h2', 'band-title', order.length <= printBand
-        ? order.length + (order.length === 1 ? ' face' : ' faces')
-        : 'Faces ' + (start + 1) + '\u2013' + end + ' of ' + order.length));
+        ? say.faces(order.length) : say.facesBand(start + 1, end, order.length)));
       var notes = [];
-      band.appendChild(this.table(order.slice(start, end), false, notes));
+      var table = this.table(order.slice(start, end), false, notes);
+      // Widths on paper (277 mm inside report.css's margins): nine faces of
+      // 25 mm beside 46 mm of the rows' names; fewer faces give the names
+      // 60 mm, so that most take one line, and each face up to 38 mm.
+      var faces = end - start;
+      var names = faces >= printBand ? 46 : 60;
+      var each = Math.min(38, Math.floor((277 - names) / Math.max(1, faces)));
+      table.style.width = names + each * faces + 'mm';
+      Array.prototype.forEach.call(table.querySelectorAll('thead th'), function (th, i) {
+        th.style.width = (i === 0 ? names : each) + 'mm';
+      });
+      band.appendChild(table);
       // A note that faces share is printed once under the band, not in every
       // column of a header that repeats on each page.
       if (notes.length) {
@@ -384,7 +521,7 @@
     if (onScreen) table.id = 'matrix';
     var head = make('thead');
     var headRow = make('tr');
-    var corner = make('th', 'corner', 'Set or block');
+    var corner = make('th', 'corner', say.corner);
     corner.scope = 'col';
     headRow.appendChild(corner);
     order.forEach(function (f) {
@@ -392,13 +529,13 @@
       var th = make('th');
       th.scope = 'col';
       if (onScreen) th.id = 'face-' + f;
-      var name = make('span', 'face-name', face.name || '(no name)');
+      var name = make('span', 'face-name', face.name || say.noName);
       th.appendChild(name);
       var file = fileNameText(make('span', 'face-file'), face.fileName);
       file.title = face.file;
       th.appendChild(file);
       if (face.faces > 1) {
-        th.appendChild(make('span', 'face-index', 'face ' + face.index + ' of ' + face.faces));
+        th.appendChild(make('span', 'face-index', say.faceOf(face.index, face.faces)));
       }
       if (face.emptyNote && notes) {
         var number = notes.indexOf(face.emptyNote);
@@ -458,17 +595,16 @@
       tr.setAttribute('data-key', 'cp' + page.number);
       var head = make('th');
       head.scope = 'row';
-      head.appendChild(make('span', 'en', 'Code page ' + page.number));
-      head.appendChild(make('span', 'key', page.script +
-        (page.set ? ' \u00b7 covered: all of ' + page.set : '')));
+      head.appendChild(make('span', 'en', say.codePage(page.number)));
+      head.appendChild(make('span', 'key', page.script + (page.set ? say.coveredAll(page.set) : '')));
       tr.appendChild(head);
       order.forEach(function (f) {
         var face = data.faces[f];
         var state = face.codePages && face.codePages[p];
         var td = make('td', 'page');
         if (!state) { tr.appendChild(td); return; }
-        var text = state[0] ? 'declared' : face.noOs2 ? 'no \u2018OS/2\u2019 table' : 'not declared';
-        if (state.length > 1) text += state[1] ? ', covered' : ', not covered';
+        var text = state[0] ? say.declared : face.noOs2 ? say.noOs2 : say.notDeclared;
+        if (state.length > 1) text += state[1] ? say.covered : say.notCovered;
         td.appendChild(make('span', 'count', text));
         if (state.length > 2) {
           td.className += ' disagree';
@@ -494,7 +630,7 @@
       holder = make('button', 'sort');
       holder.type = 'button';
       holder.setAttribute('data-row', String(ri));
-      holder.title = 'Sort the faces by this row, most first';
+      holder.title = say.sortTitle;
       holder.setAttribute('aria-pressed', String(this.sortRow === ri));
       th.appendChild(holder);
       if (this.sortRow === ri) th.setAttribute('aria-sort', 'descending');
@@ -506,7 +642,7 @@
       holder.appendChild(zh);
     }
     holder.appendChild(make('span', 'key',
-      row.key + (r.size !== row.size ? ' \u00b7 ' + r.size + ' entries' : '')));
+      row.key + (r.size !== row.size ? say.entries(r.size) : '')));
     return th;
   };
 
@@ -525,23 +661,22 @@
       td.id = 'c-' + f + '-' + ri;
       td.tabIndex = 0;
     }
-    td.title = complete ? 'Nothing missing' : missing + ' missing: click to list them';
+    td.title = complete ? say.nothingMissing : say.missingClick(missing);
     td.appendChild(make('span', 'count', count + '/' + r.row.size));
     if (complete) {
       var done = make('span', 'mark done', '\u2713');
-      done.title = 'complete';
+      done.title = say.complete;
       td.appendChild(done);
     }
     if (best) {
       var star = make('span', 'mark best', '\u2605');
-      star.title = 'most in this row';
+      star.title = say.most;
       td.appendChild(star);
     }
     var empty = face.empty && face.empty[ri];
     if (empty) {
-      var blank = make('span', 'mark empty', empty + ' empty');
-      blank.title = empty + ' of its characters map to glyphs that draw nothing ' +
-        '(korvasto-cli --empty ' + r.row.key + ' lists them)';
+      var blank = make('span', 'mark empty', say.empty(empty));
+      blank.title = say.emptyTitle(empty, r.row.key);
       td.appendChild(blank);
     }
     var percent = percentText(r.size - missing, r.size);
@@ -557,7 +692,7 @@
     if (!onScreen && !complete) {
       var first = missingCodes(r.entries, this.faces[f], printedMissing);
       var lacks = make('span', 'lacks');
-      lacks.appendChild(make('span', 'lacks-count', missing + ' missing'));
+      lacks.appendChild(make('span', 'lacks-count', say.lacks(missing)));
       lacks.appendChild(document.createTextNode(' '));
       lacks.appendChild(make('span', 'lacks-chars', first.map(function (code) {
         return String.fromCodePoint(code);
@@ -581,10 +716,7 @@
     this.shown = { codes: codes, drawn: 0, face: faceIndex, row: rowIndex };
     this.title.textContent = r.row.name + ' \u2014 ' + faceLabel(face);
     this.summary.textContent = codes.length === 0
-      ? 'Nothing is missing.'
-      : codes.length + ' missing, in code point order (as korvasto-cli --missing ' +
-        r.row.key + ' lists them), drawn in the fonts this browser has: one that none of ' +
-        'them has shows as a box.';
+      ? say.nothingIsMissing : say.summary(codes.length, r.row.key);
     this.status.textContent = '';
     this.chars.textContent = '';
     // Nothing to copy or save.
@@ -613,7 +745,7 @@
     shown.drawn = end;
     var left = shown.codes.length - end;
     this.more.hidden = left === 0;
-    this.more.textContent = 'Show ' + Math.min(left, slice) + ' more (' + left + ' not shown)';
+    this.more.textContent = say.more(Math.min(left, slice), left);
   };
 
   // One a line, as korvasto-cli --missing prints them.
@@ -640,13 +772,13 @@
     setTimeout(function () { URL.revokeObjectURL(link.href); }, 60000);
     // A page cannot learn whether the browser stored the file (its user may
     // cancel, a disk may be full): it says what it did, not what it hopes.
-    this.status.textContent = 'Handed to the browser to save as ' + link.download + '.';
+    this.status.textContent = say.handed(link.download);
   };
 
-  Report.prototype.copy = function (text, what) {
+  Report.prototype.copy = function (text, codes) {
     var self = this;
     var count = this.shown.codes.length;
-    function done() { self.status.textContent = 'Copied ' + count + ' ' + what + '.'; }
+    function done() { self.status.textContent = say.copied(count, codes); }
     function fallback() {
       var area = document.createElement('textarea');
       area.value = text;
@@ -654,7 +786,7 @@
       area.select();
       var ok = document.execCommand('copy');
       self.dialog.removeChild(area);
-      if (ok) done(); else self.status.textContent = 'The browser refused to copy.';
+      if (ok) done(); else self.status.textContent = say.refused;
     }
     if (navigator.clipboard && navigator.clipboard.writeText) {
       navigator.clipboard.writeText(text).then(done, fallback);
@@ -690,15 +822,53 @@
       if (document.getElementById(id)) return;
     }
     var faces = this.data.faces.length;
-    this.notice.textContent = 'The address ' + hash + ' names nothing in this report. ' +
-      '#missing-FACE-KEY opens a cell: FACE from 0 to ' + (faces - 1) +
-      ', KEY a row\u2019s key, such as ' + (this.rows.length ? this.rows[0].row.key : 'gb2312') +
-      '.';
+    this.notice.textContent = say.nowhere(hash, faces - 1,
+      this.rows.length ? this.rows[0].row.key : 'gb2312');
     this.notice.hidden = false;
+  };
+
+  // The report's header, as korvasto-cli wrote it (in English), in the
+  // language of `say`.
+  var englishHeader = null;
+  function translateHeader(faces) {
+    var header = document.querySelector('body > header');
+    if (!header) return;
+    if (!englishHeader) englishHeader = header.cloneNode(true);
+    header.textContent = '';
+    if (!say.header) {
+      Array.prototype.forEach.call(englishHeader.childNodes, function (node) {
+        header.appendChild(node.cloneNode(true));
+      });
+      return;
+    }
+    var parts = say.header(faces);
+    header.appendChild(make('h1', '', parts[0]));
+    header.appendChild(make('p', '', parts[1]));
+    header.appendChild(make('p', 'legend', parts[2]));
+    header.appendChild(make('p', '', parts[3]));
+  }
+
+  // Draws the report again in `lang` ("en" or "zh"), keeping the order of
+  // its faces, those it hides and the cell it shows.
+  Report.prototype.setLanguage = function (lang) {
+    say = texts[lang] || texts.en;
+    document.documentElement.lang = say === texts.zh ? 'zh-Hans' : 'en';
+    translateHeader(this.data.faces.length);
+    var shown = this.dialog.open ? [this.shown.face, this.shown.row] : null;
+    if (shown) this.dialog.close();
+    this.root.textContent = '';
+    this.build(this.root);
+    this.hideBox.checked = this.hideEmpty;
+    this.draw();
+    if (shown) this.open(shown[0], shown[1]);
   };
 
   var report = null;
   window.korvastoReport = {
+    // Speaks `lang` ("en", the default, or "zh") from now on.
+    language: function (lang) {
+      if (report) report.setLanguage(lang); else say = texts[lang] || texts.en;
+    },
     // Draws the report of `data` into `root`, in place of what it held.
     show: function (data, root) {
       report = new Report(root, data);

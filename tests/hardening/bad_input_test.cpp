@@ -3,7 +3,6 @@
 // nothing on stdout; a valid but strange one must give the right counts. Each
 // run is bounded by `timeout`, so a hang fails instead of stalling the suite.
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -21,12 +20,18 @@
 #include "tests/support/cli_runner.h"
 #include "tests/support/font_builder.h"
 #include "tests/support/list_files.h"
+#include "tests/support/woff_builder.h"
 
 namespace korvasto {
 namespace {
 
 namespace fs = std::filesystem;
 using testing::bytes;
+using testing::find_table;
+using testing::get32;
+using testing::set32;
+using testing::woff2_with_zeros;
+using testing::woff_with_zeros;
 
 constexpr const char* real_font = "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf";
 
@@ -50,28 +55,6 @@ std::vector<std::size_t> counts_of(const std::string& json) {
   return counts;
 }
 
-void put32(bytes& data, std::size_t at, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) data.at(at + i) = static_cast<std::uint8_t>(value >> (24 - 8 * i));
-}
-
-std::uint32_t get32(const bytes& data, std::size_t at) {
-  std::uint32_t value = 0;
-  for (int i = 0; i < 4; ++i) value = (value << 8) | data.at(at + i);
-  return value;
-}
-
-// Where a table lies in an sfnt file: offset and length.
-std::pair<std::size_t, std::size_t> find_table(const bytes& font, const std::string& tag) {
-  const std::size_t tables = (font.at(4) << 8) | font.at(5);
-  for (std::size_t i = 0; i < tables; ++i) {
-    const std::size_t record = 12 + 16 * i;
-    if (std::equal(tag.begin(), tag.end(), font.begin() + record)) {
-      return {get32(font, record + 8), get32(font, record + 12)};
-    }
-  }
-  return {0, 0};
-}
-
 // A 'cmap' holding one subtable, then changed by `patch` (offsets from the
 // start of the subtable, which the one record points at).
 bytes font_with_patched_cmap(const bytes& subtable, const std::function<void(bytes&)>& patch,
@@ -92,185 +75,11 @@ bytes with_cmap_last(bytes font) {
     if (std::equal(font.begin() + record, font.begin() + record + 4, "cmap")) {
       const auto [at, length] = find_table(font, "cmap");
       const bytes cmap(font.begin() + at, font.begin() + at + length);
-      put32(font, record + 8, static_cast<std::uint32_t>(font.size()));
+      set32(font, record + 8, static_cast<std::uint32_t>(font.size()));
       font.insert(font.end(), cmap.begin(), cmap.end());
     }
   }
   return font;
-}
-
-// `font` as a WOFF file with one more table, 'zzzz': `zeros` zero bytes,
-// deflated, so that a small file unpacks to a large font.
-bytes woff_with_zeros(const bytes& font, std::size_t zeros) {
-  bytes packed(compressBound(static_cast<uLong>(zeros)) / 64 + 4096);
-  z_stream z{};
-  deflateInit(&z, Z_BEST_COMPRESSION);
-  const bytes chunk(1 << 16);
-  z.next_out = packed.data();
-  z.avail_out = static_cast<uInt>(packed.size());
-  for (std::size_t left = zeros; left > 0;) {
-    const auto step = std::min(left, chunk.size());
-    z.next_in = const_cast<Bytef*>(chunk.data());
-    z.avail_in = static_cast<uInt>(step);
-    left -= step;
-    deflate(&z, left == 0 ? Z_FINISH : Z_NO_FLUSH);
-  }
-  if (z.avail_out == 0) throw std::runtime_error("deflate needs a larger buffer");
-  packed.resize(z.total_out);
-  deflateEnd(&z);
-
-  struct entry {
-    std::string tag;
-    bytes data;
-    std::size_t unpacked;
-  };
-  std::vector<entry> tables;
-  const std::size_t count = (font.at(4) << 8) | font.at(5);
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::string tag(font.begin() + 12 + 16 * i, font.begin() + 16 + 16 * i);
-    const auto [at, length] = find_table(font, tag);
-    tables.push_back({tag, bytes(font.begin() + at, font.begin() + at + length), length});
-  }
-  tables.push_back({"zzzz", packed, zeros});
-
-  bytes out(44 + 20 * tables.size());
-  std::size_t unpacked = 12 + 16 * tables.size();
-  for (std::size_t i = 0; i < tables.size(); ++i) {
-    const std::size_t record = 44 + 20 * i;
-    std::copy(tables[i].tag.begin(), tables[i].tag.end(), out.begin() + record);
-    put32(out, record + 4, static_cast<std::uint32_t>(out.size()));
-    put32(out, record + 8, static_cast<std::uint32_t>(tables[i].data.size()));
-    put32(out, record + 12, static_cast<std::uint32_t>(tables[i].unpacked));
-    out.insert(out.end(), tables[i].data.begin(), tables[i].data.end());
-    out.resize((out.size() + 3) & ~std::size_t{3});
-    unpacked += (tables[i].unpacked + 3) & ~std::size_t{3};
-  }
-  std::copy_n("wOFF", 4, out.begin());
-  put32(out, 4, 0x00010000);
-  put32(out, 8, static_cast<std::uint32_t>(out.size()));
-  out[12] = 0;
-  out[13] = static_cast<std::uint8_t>(tables.size());
-  put32(out, 16, static_cast<std::uint32_t>(unpacked));
-  out[20] = 1;  // version 1.0
-  return out;
-}
-
-// Writes bits of a brotli stream, lowest bit first.
-class bit_writer {
- public:
-  void put(std::uint32_t value, int bits) {
-    for (int i = 0; i < bits; ++i) {
-      if (used_ == 0) out.push_back(0);
-      out.back() |= static_cast<std::uint8_t>(((value >> i) & 1) << used_);
-      used_ = (used_ + 1) % 8;
-    }
-  }
-  void to_byte() { used_ = 0; }
-  bytes out;
-
- private:
-  int used_ = 0;
-};
-
-// `data` as a brotli stream of stored (uncompressed) meta-blocks: valid for
-// any decoder, and no encoder needed.
-bytes brotli_stored(const bytes& data) {
-  bit_writer w;
-  w.put(0, 1);  // a window of 2^16 bytes
-  for (std::size_t at = 0; at < data.size(); at += 65536) {
-    const auto size = std::min<std::size_t>(65536, data.size() - at);
-    w.put(0, 1);  // not the last meta-block
-    w.put(0, 2);  // its length in four nibbles
-    w.put(static_cast<std::uint32_t>(size - 1), 16);
-    w.put(1, 1);  // stored
-    w.to_byte();
-    w.out.insert(w.out.end(), data.begin() + static_cast<std::ptrdiff_t>(at),
-                 data.begin() + static_cast<std::ptrdiff_t>(at + size));
-  }
-  w.put(1, 1);  // the last meta-block, empty
-  w.put(1, 1);
-  return w.out;
-}
-
-void put_base128(bytes& out, std::uint32_t value) {
-  bytes digits;
-  do {
-    digits.insert(digits.begin(), static_cast<std::uint8_t>(value & 0x7F));
-    value >>= 7;
-  } while (value != 0);
-  for (std::size_t i = 0; i + 1 < digits.size(); ++i) digits[i] |= 0x80;
-  out.insert(out.end(), digits.begin(), digits.end());
-}
-
-void put_255ushort(bytes& out, std::uint16_t value) {
-  if (value < 253) {
-    out.push_back(static_cast<std::uint8_t>(value));
-    return;
-  }
-  out.push_back(253);
-  out.push_back(static_cast<std::uint8_t>(value >> 8));
-  out.push_back(static_cast<std::uint8_t>(value & 0xFF));
-}
-
-// `font` as a WOFF2 file with one more table, 'zzzz' of `zeros` zero bytes;
-// no table transformed. With `faces`, a collection of that many faces that
-// all are `font`, sharing its tables.
-bytes woff2_with_zeros(const bytes& font, std::size_t zeros, std::uint16_t faces = 0) {
-  std::vector<std::pair<std::string, bytes>> tables;
-  const std::size_t count = (font.at(4) << 8) | font.at(5);
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::string tag(font.begin() + 12 + 16 * i, font.begin() + 16 + 16 * i);
-    const auto [at, length] = find_table(font, tag);
-    tables.push_back({tag, bytes(font.begin() + at, font.begin() + at + length)});
-  }
-  tables.push_back({"zzzz", bytes(zeros)});
-  // A collection's glyf and loca must follow each other in the directory.
-  const auto tag_is = [](const char* tag) {
-    return [tag](const auto& t) { return t.first == tag; };
-  };
-  const auto loca = std::find_if(tables.begin(), tables.end(), tag_is("loca"));
-  if (loca != tables.end()) {
-    auto moved = *loca;
-    tables.erase(loca);
-    tables.insert(std::find_if(tables.begin(), tables.end(), tag_is("glyf")) + 1, moved);
-  }
-  bytes directory, stream;
-  std::size_t sfnt_size = 12 + 16 * tables.size();
-  for (const auto& [tag, data] : tables) {
-    // A tag of its own (63), and no transform: version 3 for glyf and loca,
-    // 0 for the others.
-    directory.push_back(tag == "glyf" || tag == "loca" ? 0xFF : 0x3F);
-    directory.insert(directory.end(), tag.begin(), tag.end());
-    put_base128(directory, static_cast<std::uint32_t>(data.size()));
-    stream.insert(stream.end(), data.begin(), data.end());
-    sfnt_size += (data.size() + 3) & ~std::size_t{3};
-  }
-  if (faces > 0) {
-    bytes fonts(4);
-    put32(fonts, 0, 0x00010000);
-    put_255ushort(fonts, faces);
-    for (std::uint16_t i = 0; i < faces; ++i) {
-      put_255ushort(fonts, static_cast<std::uint16_t>(tables.size()));
-      fonts.resize(fonts.size() + 4);
-      put32(fonts, fonts.size() - 4, 0x00010000);
-      for (std::uint16_t t = 0; t < tables.size(); ++t) put_255ushort(fonts, t);
-    }
-    directory.insert(directory.end(), fonts.begin(), fonts.end());
-  }
-  const auto packed = brotli_stored(stream);
-  bytes out(48);
-  std::copy_n("wOF2", 4, out.begin());
-  put32(out, 4, faces > 0 ? 0x74746366 : 0x00010000);
-  out[12] = 0;
-  out[13] = static_cast<std::uint8_t>(tables.size());
-  put32(out, 16, static_cast<std::uint32_t>(sfnt_size));
-  put32(out, 20, static_cast<std::uint32_t>(packed.size()));
-  out[24] = 1;  // version 1.0
-  out.insert(out.end(), directory.begin(), directory.end());
-  out.insert(out.end(), packed.begin(), packed.end());
-  out.resize((out.size() + 3) & ~std::size_t{3});
-  put32(out, 8, static_cast<std::uint32_t>(out.size()));
-  return out;
 }
 
 // Expected counts: sets (gb18030 included) then blocks, in catalogue order.
@@ -346,7 +155,7 @@ bytes cmap_sharing_one_glyph_array(std::size_t subtables) {
     const std::size_t at = header + each * i;
     put16(4 + 8 * i, 3);
     put16(6 + 8 * i, 1);
-    put32(cmap, 8 + 8 * i, static_cast<std::uint32_t>(at));
+    set32(cmap, 8 + 8 * i, static_cast<std::uint32_t>(at));
     put16(at, 4);
     put16(at + 2, static_cast<std::uint32_t>(each));
     put16(at + 6, 2);        // one segment
@@ -382,7 +191,7 @@ const std::vector<bad_input> bad_inputs{
     {"CollectionWithItsFirstMemberPastTheEnd",
      [](const fs::path& dir) {
        auto pair = testing::collection({plain_font(), plain_font()});
-       put32(pair, 12, 0x7FFFFFF0);
+       set32(pair, 12, 0x7FFFFFF0);
        testing::write_file(dir / "pair.ttc", pair);
        return std::optional<std::string>("pair.ttc");
      },
@@ -393,7 +202,7 @@ const std::vector<bad_input> bad_inputs{
      // A file that yields no face is an error, never a run that prints nothing.
      [](const fs::path& dir) {
        auto none = testing::collection({plain_font()});
-       put32(none, 8, 0);
+       set32(none, 8, 0);
        testing::write_file(dir / "none.ttc", none);
        return std::optional<std::string>("none.ttc");
      },
@@ -471,7 +280,7 @@ const std::vector<bad_input> bad_inputs{
     {"SubtableOffsetPastTheEndOfTheFile",
      [](const fs::path& dir) {
        auto cmap = testing::cmap_table({{3, 1, testing::format4({{0x4E2D, 1}})}});
-       put32(cmap, 8, 0x7FFFFFF0);
+       set32(cmap, 8, 0x7FFFFFF0);
        return write_font(dir, testing::font_with({{"cmap", cmap}}));
      },
      "",
@@ -480,7 +289,7 @@ const std::vector<bad_input> bad_inputs{
      [](const fs::path& dir) {
        auto cmap = testing::cmap_table({{3, 1, testing::format4({{0x4E2D, 1}})},
                                         {3, 10, testing::format12({{0x4E00, 0x4E00, 1}})}});
-       put32(cmap, 16, 0xFFFFFFF0);
+       set32(cmap, 16, 0xFFFFFFF0);
        return write_font(dir, testing::font_with({{"cmap", cmap}}));
      },
      "",
@@ -510,7 +319,7 @@ const std::vector<bad_input> bad_inputs{
      [](const fs::path& dir) {
        return write_font(dir,
                          font_with_patched_cmap(testing::format12({{0x4E00, 0x4E2D, 1}}),
-                                                [](bytes& sub) { put32(sub, 12, 0x80000000); }));
+                                                [](bytes& sub) { set32(sub, 12, 0x80000000); }));
      },
      "",
      {}},
@@ -518,7 +327,7 @@ const std::vector<bad_input> bad_inputs{
      [](const fs::path& dir) {
        return write_font(dir,
                          font_with_patched_cmap(testing::format12({{0x4E00, 0x4E2D, 1}}),
-                                                [](bytes& sub) { put32(sub, 4, 0xFFFFFFF0); }));
+                                                [](bytes& sub) { set32(sub, 4, 0xFFFFFFF0); }));
      },
      "",
      {}},
@@ -631,7 +440,7 @@ const std::vector<bad_input> bad_inputs{
        for (std::size_t i = 0; i < font.at(13); ++i) {
          const std::size_t record = 44 + 20 * i;
          if (std::equal(font.begin() + record, font.begin() + record + 4, "cmap")) {
-           put32(font, record + 12, 200u << 20);
+           set32(font, record + 12, 200u << 20);
          }
        }
        testing::write_file(dir / "font.woff", font);
@@ -665,7 +474,7 @@ const std::vector<bad_input> bad_inputs{
      // Its header's totalSfntSize says 2 GiB; the tables it holds are sound.
      [](const fs::path& dir) {
        auto font = woff2_with_zeros(plain_font(), 4096);
-       put32(font, 16, 0x7FFFFFFCu);
+       set32(font, 16, 0x7FFFFFFCu);
        testing::write_file(dir / "font.woff2", font);
        return std::optional<std::string>("font.woff2");
      },
@@ -759,10 +568,10 @@ const std::vector<bad_input> bad_inputs{
        auto font = woff_with_zeros(plain_font(), 4096);
        const std::uint32_t size = 128u << 20;
        const std::size_t last = 44 + 20 * (font.at(13) - 1u);
-       put32(font, last + 8, size - get32(font, last + 4));
-       put32(font, last + 12, 0x7FFFFFFCu - (get32(font, 16) - 4096));
-       put32(font, 8, size);
-       put32(font, 16, 0x7FFFFFFCu);
+       set32(font, last + 8, size - get32(font, last + 4));
+       set32(font, last + 12, 0x7FFFFFFCu - (get32(font, 16) - 4096));
+       set32(font, 8, size);
+       set32(font, 16, 0x7FFFFFFCu);
        testing::write_file(dir / "hole.woff", font);
        std::error_code ec;
        fs::resize_file(dir / "hole.woff", size, ec);
@@ -778,7 +587,7 @@ const std::vector<bad_input> bad_inputs{
        const std::size_t tables = (font.at(4) << 8) | font.at(5);
        for (std::size_t i = 0; i < tables; ++i) {
          if (std::equal(font.begin() + 12 + 16 * i, font.begin() + 16 + 16 * i, "cmap")) {
-           put32(font, 12 + 16 * i + 12, 1u << 30);
+           set32(font, 12 + 16 * i + 12, 1u << 30);
          }
        }
        write_font(dir, font);
@@ -924,8 +733,8 @@ TEST(BadInputCollection, AMemberRefusedForMemoryLeavesTheOthersSound) {
   for (std::size_t i = 0; i < tables; ++i) {
     const std::size_t record = first + 12 + 16 * i;
     if (std::equal(pair.begin() + record, pair.begin() + record + 4, "cmap")) {
-      put32(pair, record + 8, static_cast<std::uint32_t>(pair.size()));
-      put32(pair, record + 12, 1u << 30);
+      set32(pair, record + 8, static_cast<std::uint32_t>(pair.size()));
+      set32(pair, record + 12, 1u << 30);
     }
   }
   const auto end = pair.size();

@@ -2,7 +2,7 @@
 """The README's and docs/' links to files lead to files of the repository,
 and to headings that exist; none leads outside it (a web address may). The README must keep the test
 command CI runs as the README's. Given korvasto-cli, docs/cli.md names
-each option of its --help.
+each option of its --help, in its table of the options at a glance too.
 
     doc_links_test.py REPOSITORY [KORVASTO_CLI]
 """
@@ -51,9 +51,14 @@ if "\n    bash tools/test.sh\n" not in (root / "README.md").read_text(encoding="
 if len(sys.argv) > 2:
     usage = subprocess.run([sys.argv[2], "--help"], capture_output=True, text=True).stdout
     reference = (root / "docs" / "cli.md").read_text(encoding="utf-8")
+    glance = re.search(r"^\| for \| options \|\n(?:\|.*\n)+", reference, re.M)
+    glance = glance.group(0) if glance else ""
     for option in re.findall(r"^  (--[a-z-]+)", usage, re.M):
-        if not re.search("`" + re.escape(option) + r"\b", reference):
+        mention = re.compile("`" + re.escape(option) + r"\b")
+        if not mention.search(reference):
             faults.append(f"docs/cli.md: does not document {option} of korvasto-cli --help")
+        elif not mention.search(glance):
+            faults.append(f"docs/cli.md: the options at a glance lack {option}")
 
 for fault in faults:
     print(fault)

@@ -94,6 +94,28 @@ def compare(file, font, cli, lists, failures, extra=(), chars_name=None):
           f"page {file.get('countedMs') or file['ms']:.0f} ms, shown {file['ms']:.0f} ms (count {file.get('countMs') or 0:.0f}, report {file.get('reportMs') or 0:.0f}), korvasto-cli {seconds * 1000:.0f} ms")
 
 
+def cli_output(cli, lists, font, form):
+    """What korvasto-cli prints with `form` (--csv, --json) for `font` named
+    alone in its own folder."""
+    return subprocess.run([cli, form, "--keep-going", "--lists", str(lists), font.name],
+                          cwd=font.parent, capture_output=True).stdout
+
+
+def downloaded(browser, folder, button):
+    """Clicks `button` of the page and gives the bytes of the file it saves."""
+    for old in folder.iterdir():
+        old.unlink()
+    browser.value(f"document.getElementById('{button}').click()")
+    deadline = time.time() + 30
+    while time.time() < deadline:
+        done = [p for p in folder.iterdir() if not p.name.endswith(".crdownload")]
+        if done:
+            time.sleep(0.2)
+            return done[0].name, done[0].read_bytes()
+        time.sleep(0.1)
+    raise RuntimeError(f"{button} saved nothing")
+
+
 def drop_file(browser, path):
     """Drags `path` onto the drop zone as a person would."""
     browser.value("document.getElementById('drop').scrollIntoView()")
@@ -206,6 +228,47 @@ def main():
         files = wait_idle(browser, len(served) + 2)
         compare(files[-1], fonts[-1], cli, lists, failures)
 
+        # The downloads are korvasto-cli's own bytes for the same files, in
+        # the order given (the files that are no fonts give no line).
+        saved = work / "downloads"
+        saved.mkdir()
+        browser.call("Browser.setDownloadBehavior", behavior="allow", downloadPath=str(saved))
+        counted_fonts = fonts + [fonts[0], fonts[-1]]
+        for button, form, name in (("download-csv", "--csv", "korvasto-counts.csv"),
+                                   ("download-json", "--json", "korvasto-counts.jsonl")):
+            outputs = [cli_output(cli, lists, font, form) for font in counted_fonts]
+            if form == "--csv":
+                header = outputs[0].split(b"\n", 1)[0] + b"\n"
+                want = header + b"".join(out.split(b"\n", 1)[1] for out in outputs)
+            else:
+                want = b"".join(outputs)
+            got_name, got = downloaded(browser, saved, button)
+            if (got_name, got) != (name, want):
+                failures.append(f"{button} saves {got_name} of {len(got)} bytes, "
+                                f"not korvasto-cli {form}'s {len(want)} as {name}")
+
+        # The switch speaks Chinese, the report in its frame too, with the
+        # same counts; and back.
+        def spoken():
+            return browser.value(
+                "(() => { const d = document.getElementById('report').contentDocument; return {"
+                "page: document.documentElement.lang, clear: document.getElementById('clear')"
+                ".textContent, report: d.documentElement.lang, corner: d.querySelector("
+                "'#matrix th.corner').textContent, h1: d.querySelector('header h1').textContent,"
+                "counts: Array.from(d.querySelectorAll('#matrix td.cell .count'), c => c.textContent)"
+                "}; })()")
+        english = spoken()
+        browser.value("document.getElementById('language').click()")
+        chinese = spoken()
+        want = dict(english, page="zh-Hans", clear="\u6e05\u9664", report="zh-Hans",
+                    corner="\u5b57\u7b26\u96c6\u6216\u533a\u5757",
+                    h1="Korvasto \u8986\u76d6\u62a5\u544a")
+        if chinese != want:
+            failures.append(f"in Chinese the page shows {chinese}, not {want}")
+        browser.value("document.getElementById('language').click()")
+        if spoken() != english:
+            failures.append(f"back in English the page shows {spoken()}, not {english}")
+
         # Every face has its column in the report, and every error its own.
         columns = browser.value(
             "Array.from(document.getElementById('report').contentDocument"
@@ -274,9 +337,16 @@ def main():
             failures.append(f"a text that is not UTF-8: the page says {said!r}, "
                             f"korvasto-cli {bad_errors}")
 
-        # Opened from a file, it counts a chosen font as well.
-        open_page(browser, (work / "korvasto.html").as_uri())
+        # Opened from a file, by a browser that asks for Chinese first, it
+        # speaks Chinese, and counts a chosen font as well.
+        open_page(browser, "about:blank")
+        browser.call("Emulation.setUserAgentOverride", userAgent=browser.value("navigator.userAgent"),
+                     acceptLanguage="zh-CN,zh;q=0.9,en;q=0.8")
+        browser.call("Page.navigate", url=(work / "korvasto.html").as_uri())
         browser.wait_for("document.documentElement.dataset.state === 'idle'")
+        lang = browser.value("document.documentElement.lang")
+        if lang != "zh-Hans":
+            failures.append(f"a browser asking for Chinese gets the page in {lang}")
         choose_file(browser, fonts[0])
         local = wait_idle(browser, 1)
         compare(local[0], fonts[0], cli, lists, failures)
