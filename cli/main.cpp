@@ -515,7 +515,7 @@ int run(const cli::options& opts) {
   if (!opts.badges.empty()) {
     std::vector<std::string> files;
     for (const auto& font : fonts) files.push_back(path_text(font.path));
-    badges.emplace(opts.badges, files);
+    badges.emplace(opts.badges, cli::badge_name_parts(files));
   }
   face_writer writer(fonts, opts, lists, own, progress, badges);
   cli::run_ordered<face_job, std::vector<face_outcome>>(

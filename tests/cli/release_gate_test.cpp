@@ -57,6 +57,11 @@ TEST(Require, AFaceBelowARequirementEndsTheRunWithStatusThree) {
       {{"--require", "CHARS", "--has", "中一", "full.ttf"},
        3,
        "full.ttf, face 0: chars 1 / 2, below 100%: 1 missing\n"},
+      // A stack is one face.
+      {{"--stack", "--require", "gb2312", "half.ttf", "full.ttf"}, 0, ""},
+      {{"--stack", "--require", "ext-a=1", "half.ttf", "full.ttf"},
+       3,
+       "half.ttf + full.ttf, face 0: ext-a 0 / 6592, below 1: 6592 missing\n"},
       // Every face and requirement in order, after every count.
       {{"--require", "big5", "--require", "gb2312", "half.ttf", "full.ttf", "half-2.ttf"},
        3,
@@ -287,6 +292,8 @@ TEST(Badges, NamesNeverCollideAndStaySafeInAFolder) {
                                              "we%7Cird%3Ana%2Ame%3F.ttf", "50%25.ttf",
                                              "霞鹜文楷.ttf", parts[6], parts[7], "bad%FF%0A.ttf"}));
   EXPECT_LE(parts[6].size(), 180u);
+  EXPECT_EQ(cli::stack_badge_name_part({"a/f.ttf", "b/f.ttf", "c/g.otf"}),
+            "a%2Ff.ttf+b%2Ff.ttf+g.otf");
   EXPECT_NE(parts[6], parts[7]);
 }
 
