@@ -156,7 +156,13 @@ TEST(RequireKept, ADiffThatLostACharacterOfAKeptRowEndsWithStatusThree) {
             0);
 }
 
-bool cmark_gfm_installed() { return std::system("cmark-gfm --version >/dev/null 2>&1") == 0; }
+bool cmark_gfm_installed() {
+#ifdef _WIN32
+  return false;  // Debian's renderer, and a file name Windows refuses.
+#else
+  return std::system("cmark-gfm --version >/dev/null 2>&1") == 0;
+#endif
+}
 
 // The summary as GitHub renders it: tables on, raw HTML (<details>) kept.
 std::string rendered(const fs::path& dir, const std::string& markdown) {
@@ -238,9 +244,11 @@ TEST(Markdown, AFileThatCannotBeReadIsNamedAndAFullDiskIsNoSuccess) {
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_NE(result.out.find("### Not counted\n\n- none\\.ttf\\: cannot open"), std::string::npos)
       << result.out;
+#ifndef _WIN32
   const auto full = run_cli(dir, {"--markdown", "half.ttf"}, "/dev/full");
   EXPECT_EQ(full.exit_code, 1);
   EXPECT_NE(full.err.find("standard output"), std::string::npos) << full.err;
+#endif
 }
 
 // A face whose five required rows each miss `missing` characters from
@@ -340,6 +348,9 @@ TEST(Badges, OutputThatCannotBeWrittenIsNoSuccess) {
   EXPECT_EQ(file.exit_code, 1);
   EXPECT_NE(file.err.find("taken: cannot be made a folder for the badges"), std::string::npos);
   EXPECT_EQ(read_text(dir / "taken"), "a file\n");
+#ifdef _WIN32
+  GTEST_SKIP() << "no /dev/full";
+#endif
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   fs::create_directories(dir / "badges");
   fs::create_symlink("/dev/full", dir / "badges" / "full.ttf-0-gb2312.json");
