@@ -20,10 +20,11 @@
 
 namespace korvasto::cli {
 
-// How many units may be listed and not yet taken: wider than the threads, so
-// that they can go on with later units while an earlier one takes long;
+// How many units may be listed and not yet taken: far wider than the
+// threads, so that they can go on with later units while an earlier one
+// takes long (units of a millisecond or so, and a large font may take fifty);
 // what waits beyond the threads is results and units listed ahead.
-constexpr std::size_t ordered_window(unsigned jobs) { return std::size_t{4} * std::max(1u, jobs); }
+constexpr std::size_t ordered_window(unsigned jobs) { return std::size_t{32} * std::max(1u, jobs); }
 
 // Hands a part of a unit's work to the other threads: `later(part)` adds
 // `part` as a unit of its own, to be worked and taken in its place.

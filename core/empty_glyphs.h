@@ -31,8 +31,9 @@ bool is_white_space(char_code code);
 bool is_ignorable(char_code code);
 
 // The characters of `font` whose glyph is empty: with TrueType outlines, its
-// 'loca' entry has length 0 (in a WOFF2 file, its transformed 'glyf' gives it
-// no contours); with CFF or CFF2, its charstring draws no line or curve; and
+// 'loca' entry is too short to hold a contour (in a WOFF2 file, its
+// transformed 'glyf' gives it no contours: empty_truetype_glyphs in
+// core/sfnt/glyf.h); with CFF or CFF2, its charstring draws no line or curve; and
 // in either, the font has no outline for the glyph at all. The glyph of a
 // character is the one the Unicode subtable of the fullest format maps it to
 // (glyph_subtable in core/sfnt/cmap.h). White-space and default

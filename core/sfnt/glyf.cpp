@@ -1,7 +1,6 @@
 #include "core/sfnt/glyf.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "core/sfnt/big_endian.h"
 #include "core/sfnt/head.h"
@@ -9,6 +8,13 @@
 
 namespace korvasto {
 namespace {
+
+// The shortest glyph that can draw: a header of 10 bytes, then for one
+// contour its last point (2), an instruction length (2) and one flag that
+// gives both coordinates as the same as before (1). A composite's
+// component takes 6 at least. A shorter glyph (its header of 0 contours
+// alone, say) draws nothing, as WOFF2 says of it by its contour count.
+constexpr std::uint32_t smallest_drawing = 15;
 
 glyph_emptiness from_loca(const sfnt_face& face, std::uint32_t glyph_count) {
   const auto head = read_head(face);
@@ -18,29 +24,34 @@ glyph_emptiness from_loca(const sfnt_face& face, std::uint32_t glyph_count) {
   const std::size_t width = loca->width;
   const std::size_t entries = loca->entries();
   glyph_emptiness out;
-  // Equal neighbours, compared as bytes: a glyph's length is 0 exactly when
-  // its offset and the next are the same.
   const auto* at = loca->bytes.data();
   const std::size_t have = std::min<std::size_t>(glyph_count, entries > 0 ? entries - 1 : 0);
   const auto scan = [&]<std::size_t bytes>() {
-    const auto equal = [&](std::size_t g) {
-      return std::memcmp(at + g * bytes, at + (g + 1) * bytes, bytes) == 0;
+    // Half offsets for 2-byte entries: a glyph is too short to draw when it
+    // is 7 halves long at most.
+    constexpr std::uint32_t too_short = bytes == 4 ? smallest_drawing : smallest_drawing / 2 + 1;
+    const auto entry = [&](std::size_t n) {
+      std::uint32_t value = 0;
+      for (std::size_t k = 0; k < bytes; ++k) value = value << 8 | at[n * bytes + k];
+      return value;
     };
+    // A following offset below this one wraps to a large length: a broken
+    // entry, taken as drawing.
+    const auto empty = [&](std::size_t g) { return entry(g + 1) - entry(g) < too_short; };
     // Blocks of glyphs with none empty, nearly all of them, are passed over
-    // by a test the compiler makes a few vector instructions: 60,000 glyphs
-    // cost some 20 microseconds, not 50.
+    // by a test the compiler makes a few vector instructions.
     constexpr std::size_t block = 16;
     std::size_t g = 1;
     for (; g + block <= have; g += block) {
       bool any = false;
-      for (std::size_t k = 0; k < block; ++k) any |= equal(g + k);
+      for (std::size_t k = 0; k < block; ++k) any |= empty(g + k);
       if (!any) continue;
       for (std::size_t k = 0; k < block; ++k) {
-        if (equal(g + k)) out.empty.push_back(static_cast<std::uint32_t>(g + k));
+        if (empty(g + k)) out.empty.push_back(static_cast<std::uint32_t>(g + k));
       }
     }
     for (; g < have; ++g) {
-      if (equal(g)) out.empty.push_back(static_cast<std::uint32_t>(g));
+      if (empty(g)) out.empty.push_back(static_cast<std::uint32_t>(g));
     }
   };
   if (width == 4) {

@@ -30,7 +30,12 @@ void woff2_stream::restart() {
   taken_ = 0;
   unpacked_ = 0;
   finished_ = false;
-  for (auto& [at, part] : kept_) part.second.clear();
+  // The parts kept whole stay: a collection's members read their own small
+  // tables on both sides of a large one, and unpacking again for each member
+  // is what keeping them saves.
+  for (auto& [at, part] : kept_) {
+    if (part.second.size() < part.first) part.second.clear();
+  }
 }
 
 void woff2_stream::keep(std::uint64_t at, const std::uint8_t* data, std::size_t count) {
@@ -94,6 +99,11 @@ std::optional<std::vector<std::uint8_t>> woff2_stream::bytes(std::uint64_t offse
   auto part = kept_.find(offset);
   if (part == kept_.end() || part->second.first < length) {
     part = kept_.insert_or_assign(offset, std::pair{length, std::vector<std::uint8_t>{}}).first;
+  }
+  const auto& kept = part->second.second;
+  if (kept.size() >= length) {
+    return std::vector<std::uint8_t>(kept.begin(),
+                                     kept.begin() + static_cast<std::ptrdiff_t>(length));
   }
   // A part that passed without being kept is unpacked again, from the start.
   if (offset < unpacked_ && offset + part->second.second.size() < std::min(unpacked_, end)) {

@@ -367,9 +367,10 @@ TEST(Cli, HelpNamesEveryOption) {
   const auto help = run_cli(dir, {"--help"});
   EXPECT_EQ(help.exit_code, 0);
   for (const char* option :
-       {"--lists", "--json", "--csv", "--html", "--index", "--missing", "--empty", "--code-points",
-        "--keep-going", "--jobs", "--family", "--installed", "--chars", "--has", "--rank", "--diff",
-        "--check-cff", "--help", "--version"}) {
+       {"--lists",   "--json",         "--csv",        "--html", "--index",     "--missing",
+        "--empty",   "--code-points",  "--keep-going", "--jobs", "--family",    "--installed",
+        "--chars",   "--has",          "--rank",       "--diff", "--check-cff", "--markdown",
+        "--require", "--require-kept", "--badge",      "--help", "--version"}) {
     EXPECT_NE(help.out.find(std::string("  ") + option), std::string::npos) << option;
   }
   // Every key, sets then blocks, each group in catalogue order.
@@ -506,7 +507,7 @@ TEST(Cli, TextEscapesControlCharactersInTheHeading) {
 }
 
 TEST(TextReport, NotesOnlyTheSetsWhoseEntriesDifferFromTheirSize) {
-  counted_face face{"font.ttf", 0, 1, "", {}, {}, {}, {}, {}, {}, 0, {}, {}, {}};
+  counted_face face{"font.ttf", 0, 1, "", {}, {}, {}, {}, {}, {}, 0, {}, {}};
   for (std::size_t i = 0; i < set_row_total; ++i) face.entries.sets[i].second = set_rows[i].size;
   // The heading, every set and block row, then the code pages: no 'OS/2'
   // and four code pages.
@@ -522,7 +523,7 @@ TEST(TextReport, NotesOnlyTheSetsWhoseEntriesDifferFromTheirSize) {
 // big5 at 13058 of its 13062 entries, "basic" at 20989 with three of them
 // code points Unicode 13.0 leaves unassigned.
 TEST(TextReport, OnlyNothingMissingReadsComplete) {
-  counted_face face{"font.ttf", 0, 1, "", {}, {}, {}, {}, {}, {}, 0, {}, {}, {}};
+  counted_face face{"font.ttf", 0, 1, "", {}, {}, {}, {}, {}, {}, 0, {}, {}};
   for (std::size_t i = 0; i < set_row_total; ++i) {
     face.entries.sets[i] = {set_rows[i].key, set_rows[i].size};
   }

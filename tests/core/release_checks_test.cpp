@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "core/code_pages.h"
+#include "core/code_runs.h"
+#include "core/counted_face.h"
 #include "core/empty_glyphs.h"
 #include "core/missing_char.h"
 #include "core/row_codes.h"
@@ -24,8 +26,9 @@ fs::path font_file(const std::string& name, const bytes& font) {
   return path;
 }
 
-// The fixtures of tests/core/data/make_empty_glyphs.py: each maps U+4E07 to
-// glyph 0 and U+3000 to an empty glyph, neither of which counts as empty.
+// The fixtures of tests/core/data/make_empty_glyphs.py, each mapping U+4E07
+// to glyph 0 and U+3000 to an empty glyph, neither of which counts as empty,
+// and those of make_header_only_glyphs.py.
 TEST(EmptyGlyphs, EachKindOfEmptyGlyphIsFound) {
   struct fixture {
     std::string file;
@@ -40,6 +43,10 @@ TEST(EmptyGlyphs, EachKindOfEmptyGlyphIsFound) {
       // U+4E0E, drawn in a subroutine, nor U+4E11, nested too deep to follow.
       {"empty-glyphs.otf", {0x4E01, 0x4E03, 0x4E0A, 0x4E0B, 0x4E10}, 10},
       {"empty-glyphs-cff2.otf", {0x4E01, 0x4E03, 0x4E0A, 0x4E0B}, 7},
+      // Glyphs of 0 contours stored as 10 and 12 bytes, and one of length 0:
+      // the same three in the font and in its WOFF2.
+      {"header-only-glyphs.ttf", {0x4E01, 0x4E02, 0x4E03}, 4},
+      {"header-only-glyphs.woff2", {0x4E01, 0x4E02, 0x4E03}, 4},
   };
   for (const auto& f : fixtures) {
     const auto font = font_import(data / f.file);
@@ -56,7 +63,7 @@ TEST(EmptyGlyphs, EachKindOfEmptyGlyphIsFound) {
 // a filler that draw nothing by nature are not counted.
 TEST(EmptyGlyphs, LocaGivesTheLengthAndAGlyphPastItIsEmpty) {
   bytes loca;
-  for (const std::uint16_t offset : {0, 1, 2, 2}) {  // glyphs 0 and 1 drawn, 2 empty
+  for (const std::uint16_t offset : {0, 8, 16, 16}) {  // glyphs 0 and 1 drawn, 2 empty
     loca.push_back(static_cast<std::uint8_t>(offset >> 8));
     loca.push_back(static_cast<std::uint8_t>(offset));
   }
@@ -64,7 +71,7 @@ TEST(EmptyGlyphs, LocaGivesTheLengthAndAGlyphPastItIsEmpty) {
       {{3, 1,
         testing::format4({{0x3000, 2}, {0x4E00, 1}, {0x4E01, 5}, {0x4E02, 2}, {0xFFA0, 2}})}});
   const auto font = font_import(font_file(
-      "loca", testing::font_with({{"cmap", cmap}, {"loca", loca}, {"glyf", bytes(4)}}, 8)));
+      "loca", testing::font_with({{"cmap", cmap}, {"loca", loca}, {"glyf", bytes(32)}}, 8)));
   EXPECT_EQ(find_empty_chars(font, true).codes, (codes{0x4E01, 0x4E02}));
 }
 
@@ -131,6 +138,40 @@ TEST(EmptyGlyphs, EmptyInRowCountsAsTheRowDoes) {
   const auto own = own_chars_of_text("丁U+20000");
   EXPECT_EQ(row_codes(own_chars_key, lists, &own).among(empty), (codes{0x4E01, 0x20000}));
   EXPECT_THROW(in_row(own_chars_key), std::invalid_argument);
+}
+
+// One count gives what the caller asks for and no more: the release checks
+// and the kept codes only on request, the own row from the same reading.
+TEST(CountFace, GivesWhatTheRequestAsksFor) {
+  const auto lists = load_character_lists(KORVASTO_LISTS);
+  const auto entries = countable_entries(lists);
+  const auto face = font_import(data / "empty-glyphs.ttf");
+  const auto own = own_chars_of_text("丁七U+10FFFF");
+  const auto plain = count_face(face, "a.ttf", 2, {lists, entries, nullptr, false, false, false});
+  EXPECT_EQ(plain.file, "a.ttf");
+  EXPECT_EQ(plain.index, 2);
+  EXPECT_EQ(plain.name, face.face_name());
+  EXPECT_EQ(plain.counts.unicode_char_count[2].second,
+            count_char(face, lists).unicode_char_count[2].second);
+  EXPECT_FALSE(plain.chars);
+  EXPECT_TRUE(plain.codes.empty());
+  EXPECT_TRUE(plain.empty.codes.empty());
+
+  const auto full = count_face(face, "a.ttf", 0, {lists, entries, &own, true, false, true});
+  ASSERT_TRUE(full.chars);
+  EXPECT_EQ(full.chars->count, 2u);
+  EXPECT_EQ(full.chars->size, 3u);
+  EXPECT_EQ(full.empty.codes, (codes{0x4E01, 0x4E03}));
+  EXPECT_EQ(full.chars_empty, 2u);
+  // The codes kept are those the face maps, joined into ascending runs.
+  std::vector<code_run> mapped;
+  face([&](code_run run) { mapped.push_back(run); });
+  join_runs(mapped);
+  ASSERT_EQ(full.codes.size(), mapped.size());
+  for (std::size_t i = 0; i < mapped.size(); ++i) {
+    EXPECT_EQ(full.codes[i].first, mapped[i].first);
+    EXPECT_EQ(full.codes[i].last, mapped[i].last);
+  }
 }
 
 bytes os2(std::uint16_t version, std::uint32_t code_pages) {

@@ -265,12 +265,22 @@ bytes font_with(std::vector<table> tables, std::uint16_t glyph_count) {
   all["maxp"] = maxp_table(glyph_count);
   all["hhea"] = hhea_table(glyph_count);
   all["hmtx"] = hmtx_table(glyph_count);
-  // A short 'loca' that gives every glyph two bytes of a token 'glyf', so
-  // that no glyph reads as empty; a test of empty glyphs gives its own.
+  // A short 'loca' that gives every glyph 16 bytes of a token 'glyf', long
+  // enough to draw, so that no glyph reads as empty; a test of empty glyphs
+  // gives its own.
+  // Offsets of 4 bytes where halves of 2 cannot reach the last glyph.
+  const bool long_offsets = 16 * std::uint32_t{glyph_count} > 0x1FFFE;
+  if (long_offsets) all["head"][51] = 1;  // indexToLocFormat
   bytes loca;
-  for (std::uint32_t g = 0; g <= glyph_count; ++g) put16(loca, g);
+  for (std::uint32_t g = 0; g <= glyph_count; ++g) {
+    if (long_offsets) {
+      put32(loca, 16 * g);
+    } else {
+      put16(loca, 8 * g);
+    }
+  }
   all["loca"] = std::move(loca);
-  all["glyf"] = bytes(2 * std::size_t{glyph_count}, 0);
+  all["glyf"] = bytes(16 * std::size_t{glyph_count}, 0);
   for (auto& t : tables) all[t.tag] = std::move(t.data);  // Sorted by tag, as sfnt wants.
 
   bytes out;

@@ -54,7 +54,7 @@ struct table {
 
 // A TrueType font holding `tables` plus head, maxp, hhea, hmtx, loca and glyf for
 // `glyph_count` glyphs (those that `tables` does not give itself). Its 'loca'
-// gives each glyph an outline of two bytes: none is empty.
+// gives each glyph an outline of 16 bytes: none is empty.
 bytes font_with(std::vector<table> tables, std::uint16_t glyph_count = 64);
 bytes font_with_cmap(const std::vector<cmap_entry>& entries, std::uint16_t glyph_count = 64);
 
