@@ -22,6 +22,7 @@ struct row_change {
   std::size_t new_count = 0;
   std::size_t added = 0;
   std::size_t removed = 0;
+  std::vector<char_code> lost;  // The codes removed, ascending.
 };
 
 // One face of each font.

@@ -21,6 +21,7 @@
 #include <sys/resource.h>
 #endif
 
+#include "cli/badges.h"
 #include "cli/font_diff.h"
 #include "cli/font_sources.h"
 #include "cli/font_stack.h"
@@ -30,6 +31,7 @@
 #include "cli/output.h"
 #include "cli/own_text.h"
 #include "cli/rank.h"
+#include "cli/release_gate.h"
 #include "cli/report_target.h"
 #include "core/empty_glyphs.h"
 #include "core/file_error.h"
@@ -37,6 +39,7 @@
 #include "core/missing_char.h"
 #include "core/utf8.h"
 #include "forms/html_report.h"
+#include "forms/markdown.h"
 #include "forms/report.h"
 #include "forms/terminal_text.h"
 
@@ -255,15 +258,22 @@ class face_counter {
         return out;
       }
       // The report takes the face's codes from the count's reading of them.
-      auto result =
-          count_face(face, path_text(path), face_index,
-                     {lists_, entries_, own_.read(), true, opts_.check_cff, !opts_.html.empty()});
+      // The Markdown summary lists what an unmet required row misses.
+      const bool keep_codes = !opts_.html.empty() || (opts_.form == cli::output_form::markdown &&
+                                                      !opts_.requirements.empty());
+      auto result = count_face(face, path_text(path), face_index,
+                               {lists_, entries_, own_.read(), true, opts_.check_cff, keep_codes});
       // A text of --chars that cannot be counted ends the run, once the face
       // has been read: a face that cannot be read is told first.
       own_.get();
+      cli::check_requirements(result, opts_.requirements);
+      if (opts_.form == cli::output_form::markdown) {
+        cli::list_unmet_missing(result, lists_, own_.get());
+      }
       if (opts_.html.empty()) {
-        // With --rank the faces are written at the end, from their results.
-        auto report = opts_.rank                             ? std::string()
+        // With --rank and in Markdown the faces are written at the end, from
+        // their results.
+        auto report = opts_.rank || opts_.form == cli::output_form::markdown ? std::string()
                       : opts_.form == cli::output_form::text ? forms::text_report(result)
                       : opts_.form == cli::output_form::json ? forms::json_report(result)
                                                              : forms::csv_row(result);
@@ -311,8 +321,14 @@ class face_counter {
 class face_writer {
  public:
   face_writer(const std::vector<cli::font_source>& fonts, const cli::options& opts,
-              const character_lists& lists, const cli::own_text& own, cli::progress_line& progress)
-      : fonts_(fonts), opts_(opts), lists_(lists), own_(own), progress_(progress) {}
+              const character_lists& lists, const cli::own_text& own, cli::progress_line& progress,
+              const std::optional<cli::badge_folder>& badges)
+      : fonts_(fonts),
+        opts_(opts),
+        lists_(lists),
+        own_(own),
+        progress_(progress),
+        badges_(badges) {}
 
   // Whether the run goes on: a failure without --keep-going stops it.
   bool write(std::vector<face_outcome>& outs) {
@@ -329,6 +345,7 @@ class face_writer {
   // went to its end.
   void finish() {
     if (opts_.rank && !stopped_) write_ranked();
+    if (opts_.form == cli::output_form::markdown) write_markdown();
     cli::flush_out();
     if (!opts_.html.empty() && !page_.empty() && !stopped_) {
       cli::replace_report(opts_.html,
@@ -337,6 +354,14 @@ class face_writer {
   }
 
   bool failed() const { return failed_; }
+
+  // After the counts, the requirements the faces do not meet, on standard
+  // error; whether there were any.
+  bool report_unmet() {
+    progress_.clear();
+    cli::write_err(unmet_);
+    return !unmet_.empty();
+  }
 
  private:
   bool write(face_outcome& out) {
@@ -349,12 +374,20 @@ class face_writer {
       progress_.clear();
       cli::flush_out();
       print_error(failure->message);
+      if (opts_.form == cli::output_form::markdown) failures_.push_back(failure->message);
       failed_ = true;
       stopped_ = !opts_.keep_going;
       return !stopped_;
     }
     if (auto* face = std::get_if<forms::html_face>(&out.value)) {
+      gate(face->result, out.font);
       page_.push_back(std::move(*face));
+      return true;
+    }
+    if (auto* face = std::get_if<reported_face>(&out.value)) gate(face->result, out.font);
+    if (auto* face = std::get_if<reported_face>(&out.value);
+        face && opts_.form == cli::output_form::markdown) {
+      summary_.push_back(std::move(face->result));
       return true;
     }
     if (auto* missing = std::get_if<missing_text>(&out.value)) {
@@ -370,6 +403,19 @@ class face_writer {
       written_ = true;
     }
     return true;
+  }
+
+  // The release gate's part of a counted face: its unmet requirements and
+  // its badges.
+  void gate(const counted_face& face, std::size_t font) {
+    unmet_ += cli::unmet_lines(face);
+    if (badges_) badges_->write(face, font);
+    if (opts_.form == cli::output_form::markdown && !opts_.html.empty()) summary_.push_back(face);
+  }
+
+  void write_markdown() {
+    if (opts_.rank) cli::rank_faces(summary_, *opts_.rank);
+    cli::write_out(forms::markdown_report(summary_, failures_));
   }
 
   void write_ranked() {
@@ -408,6 +454,10 @@ class face_writer {
   bool stopped_ = false;
   std::vector<forms::html_face> page_;
   std::vector<reported_face> ranked_;  // With --rank, written at the end.
+  const std::optional<cli::badge_folder>& badges_;
+  std::string unmet_;                  // Lines for standard error.
+  std::vector<counted_face> summary_;  // With --markdown.
+  std::vector<std::string> failures_;
 };
 
 // How many of `jobs` threads the address space leaves room for. Each takes
@@ -445,12 +495,15 @@ int run(const cli::options& opts) {
   const auto lists = cli::load_lists(list_folder);
   const auto entries = countable_entries(lists);
   if (opts.diff) {
+    std::string lost;
     for (const auto& diff : cli::diff_fonts(opts, lists, own.get())) {
       cli::write_out(opts.form == cli::output_form::json ? cli::diff_json(diff)
                                                          : cli::diff_text(diff, opts.code_points));
+      lost += cli::lost_lines(diff, opts.require_kept, opts.code_points);
     }
     cli::flush_out();
-    return 0;
+    cli::write_err(lost);
+    return lost.empty() ? 0 : 3;
   }
   const auto fonts = cli::font_sources(opts);
   if (!opts.html.empty()) {
@@ -474,13 +527,20 @@ int run(const cli::options& opts) {
       threads_that_fit(opts.jobs.value_or(std::max(1u, std::thread::hardware_concurrency())));
   face_list faces(fonts.size(), jobs);
   const face_counter count(fonts, opts, lists, entries, own, jobs);
-  face_writer writer(fonts, opts, lists, own, progress);
+  std::optional<cli::badge_folder> badges;
+  if (!opts.badges.empty()) {
+    std::vector<std::string> files;
+    for (const auto& font : fonts) files.push_back(path_text(font.path));
+    badges.emplace(opts.badges, cli::badge_name_parts(files));
+  }
+  face_writer writer(fonts, opts, lists, own, progress, badges);
   cli::run_ordered<face_job, std::vector<face_outcome>>(
       jobs, [&] { return faces.next(); },
       [&](face_job& job, const cli::later_part<face_job>& later) { return count(job, later); },
       [&](const face_job&, std::vector<face_outcome>& outs) { return writer.write(outs); });
   writer.finish();
-  end_run(progress, writer.failed() ? 1 : 0);
+  const bool unmet = writer.report_unmet();
+  end_run(progress, writer.failed() ? 1 : unmet ? 3 : 0);
 }
 
 int cli_main(const std::vector<std::string>& args) {

@@ -29,7 +29,8 @@ unsigned parse_jobs(const std::string& text) {
   return value;
 }
 
-options::threshold parse_min(const std::string& text) {
+// N or N% of --min and --require; `option` names what the number is for.
+options::threshold parse_threshold(const std::string& option, const std::string& text) {
   options::threshold result;
   result.percent = text.ends_with('%');
   const auto* const end = text.data() + text.size() - (result.percent ? 1 : 0);
@@ -37,7 +38,7 @@ options::threshold parse_min(const std::string& text) {
   const bool whole = result.percent || result.value == static_cast<long long>(result.value);
   if (text.empty() || error != std::errc() || stop != end || !(result.value >= 0) || !whole ||
       (result.percent && result.value > 100)) {
-    throw usage_error("--min needs a count (6763) or a share of the row (99.5%), not " + text);
+    throw usage_error(option + " needs a count (6763) or a share of the row (99.5%), not " + text);
   }
   return result;
 }
@@ -98,6 +99,18 @@ std::string key_of_option(const std::string& option, const std::string& text) {
   return *key;
 }
 
+// "KEY", "KEY=N" or "KEY=N%" of --require.
+options::requirement parse_requirement(const std::string& text) {
+  const auto equals = text.find('=');
+  options::requirement result;
+  result.key = key_of_option("--require", text.substr(0, equals));
+  result.want = "100%";
+  if (equals == std::string::npos) return result;
+  result.want = text.substr(equals + 1);
+  result.at_least = parse_threshold("--require " + result.key, result.want);
+  return result;
+}
+
 }  // namespace
 
 std::optional<std::string> key_named(std::string_view text) {
@@ -141,6 +154,9 @@ std::string usage_text() {
          "                 the install's; --help ends with the one this run reads)\n"
          "  --json         one JSON object per face, one per line\n"
          "  --csv          a header row, then one row of counts per face\n"
+         "  --markdown     a summary in GitHub-flavoured Markdown for a CI job's page:\n"
+         "                 each face's rows as a table, the requirements met and\n"
+         "                 unmet, and what each unmet row misses\n"
          "  --index N      count only face N of each file (0 is the first)\n"
          "  --missing KEY  print the characters of set or block KEY that the one\n"
          "                 face given does not map, one per line (not with --json\n"
@@ -173,6 +189,14 @@ std::string usage_text() {
          "  --html FILE    write the faces side by side as one HTML page to FILE,\n"
          "                 with each row's missing characters (not with --json,\n"
          "                 --csv, --missing or --empty)\n"
+         "  --require KEY  exit with status 3 unless every face has all of row KEY;\n"
+         "                 KEY=N: at least N of its characters, KEY=N%: N% of them;\n"
+         "                 may be given for several rows\n"
+         "  --require-kept KEY|all\n"
+         "                 with --diff: exit with status 3 when the new font lost a\n"
+         "                 character of row KEY (all: of any row), and say which\n"
+         "  --badge DIR    write a badge (shields.io endpoint JSON) for each face\n"
+         "                 and row of --require into folder DIR, made if need be\n"
          "  --keep-going   report a file that cannot be read and go on with the rest\n"
          "  --jobs N       count N faces at a time (default: one for each core); the\n"
          "                 output is the same, in the order of the files\n"
@@ -182,7 +206,8 @@ std::string usage_text() {
 
 std::string help_text() {
   std::string text = usage_text();
-  text += "The keys for --missing, --empty and --rank, with the rows they name:\n  sets:\n";
+  text +=
+      "The keys for --missing, --empty, --rank and --require, with the rows they name:\n  sets:\n";
   for (const auto& set : set_rows) add_key_line(text, set.key, set.name);
   text += "  blocks:\n";
   for (const auto& block : block_rows) add_key_line(text, block.key, block.name);
@@ -199,7 +224,9 @@ std::string help_text() {
       "  0  every face was counted\n"
       "  1  a font, list or text could not be read (the run stops there unless\n"
       "     --keep-going), or standard output could not be written\n"
-      "  2  a usage error\n";
+      "  2  a usage error\n"
+      "  3  a face misses what --require asks, or a row of --require-kept lost a\n"
+      "     character (a failure of status 1 gives 1)\n";
   return text;
 }
 
@@ -223,10 +250,14 @@ options parse_options(std::span<const std::string> args) {
       result.help = true;
     } else if (arg == "--version") {
       result.version = true;
-    } else if (arg == "--json" || arg == "--csv") {
-      const auto form = arg == "--json" ? output_form::json : output_form::csv;
+    } else if (arg == "--json" || arg == "--csv" || arg == "--markdown") {
+      const auto form = arg == "--json"  ? output_form::json
+                        : arg == "--csv" ? output_form::csv
+                                         : output_form::markdown;
       if (result.form != output_form::text && result.form != form) {
-        throw usage_error("give --json or --csv, not both");
+        throw usage_error(form != output_form::markdown && result.form != output_form::markdown
+                              ? "give --json or --csv, not both"
+                              : "give one of --json, --csv and --markdown");
       }
       result.form = form;
     } else if (arg == "--lists") {
@@ -244,7 +275,7 @@ options parse_options(std::span<const std::string> args) {
     } else if (arg == "--rank") {
       result.rank = key_of_option(arg, value_of(i, "a set or block key"));
     } else if (arg == "--min") {
-      result.rank_min = parse_min(value_of(i, "a count or a share (N or N%)"));
+      result.rank_min = parse_threshold("--min", value_of(i, "a count or a share (N or N%)"));
     } else if (arg == "--chars") {
       if (result.chars_file) throw usage_error("give --chars once");
       const auto& file = value_of(i, "a text file (- for standard input)");
@@ -272,6 +303,18 @@ options parse_options(std::span<const std::string> args) {
       result.installed = true;
     } else if (arg == "--jobs") {
       result.jobs = parse_jobs(value_of(i, "a number of files to count at a time"));
+    } else if (arg == "--require") {
+      auto wanted = parse_requirement(value_of(i, "a set or block key, KEY=N or KEY=N%"));
+      for (const auto& given : result.requirements) {
+        if (given.key == wanted.key) throw usage_error("give --require " + given.key + " once");
+      }
+      result.requirements.push_back(std::move(wanted));
+    } else if (arg == "--require-kept") {
+      const auto& text = value_of(i, "a set or block key, or all");
+      result.require_kept.push_back(text == "all" ? text : key_of_option(arg, text));
+    } else if (arg == "--badge") {
+      result.badges = path_from_text(value_of(i, "a folder to write the badges to"));
+      if (result.badges.empty()) throw usage_error("--badge needs a folder, not an empty name");
     } else if (arg == "--keep-going") {
       result.keep_going = true;
     } else {
@@ -281,14 +324,33 @@ options parse_options(std::span<const std::string> args) {
   if (result.help || result.version) return result;
   if (result.chars_file && result.has) throw usage_error("give --chars or --has, not both");
   const bool own = result.chars_file || result.has;
+  const auto names_own = [](const std::string& key) { return key == own_chars_key; };
   if (!own && ((result.missing && *result.missing == own_chars_key) ||
-               (result.rank && *result.rank == own_chars_key))) {
+               (result.rank && *result.rank == own_chars_key) ||
+               std::any_of(result.requirements.begin(), result.requirements.end(),
+                           [&](const options::requirement& r) { return names_own(r.key); }) ||
+               std::any_of(result.require_kept.begin(), result.require_kept.end(), names_own))) {
     throw usage_error("the key chars names the row of --chars FILE or --has TEXT: give one");
   }
   if (result.code_points && !result.missing && !diff) {
     throw usage_error("--code-points goes with --missing, --empty or --diff");
   }
+  if (!result.require_kept.empty() && !diff) {
+    throw usage_error(
+        "--require-kept goes with --diff OLD NEW; --require checks one font's counts");
+  }
+  if (!result.badges.empty() && result.requirements.empty()) {
+    throw usage_error("--badge makes a badge for each row of --require KEY: give one");
+  }
   if (diff) {
+    if (!result.requirements.empty() || !result.badges.empty()) {
+      throw usage_error(
+          "--diff checks what a font kept with --require-kept KEY; --require and "
+          "--badge check counted faces");
+    }
+    if (result.form == output_form::markdown) {
+      throw usage_error("--diff prints text or --json: give it without --markdown");
+    }
     if (!result.families.empty() || result.installed || result.stack) {
       throw usage_error(
           "--diff compares two font files: give it without --family, --installed or --stack");
@@ -327,9 +389,16 @@ options parse_options(std::span<const std::string> args) {
   }
   const auto listing = listing_option(result);
   if (result.missing && result.form != output_form::text) {
-    throw usage_error(listing + " prints text: give it without --json or --csv");
+    throw usage_error(listing + " prints text: give it without " +
+                      (result.form == output_form::markdown ? "--markdown" : "--json or --csv"));
   }
-  if (!result.html.empty() && (result.missing || result.form != output_form::text)) {
+  if (result.missing && !result.requirements.empty()) {
+    throw usage_error(listing + " lists one row; --require checks counted faces: give one of them");
+  }
+  // The Markdown summary goes to standard output beside the page, as a job
+  // in a release pipeline wants both.
+  if (!result.html.empty() && (result.missing || (result.form != output_form::text &&
+                                                  result.form != output_form::markdown))) {
     throw usage_error("--html writes its own page: give it without --json, --csv or " +
                       (result.missing ? listing : std::string("--missing")));
   }

@@ -1,6 +1,7 @@
 // The command line of korvasto-cli.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <span>
@@ -14,7 +15,7 @@
 
 namespace korvasto::cli {
 
-enum class output_form { text, json, csv };
+enum class output_form { text, json, csv, markdown };
 
 struct options {
   std::filesystem::path lists;  // Empty: the working directory.
@@ -53,6 +54,19 @@ struct options {
   // Read CFF and CFF2 charstrings for empty glyphs too (--check-cff, or
   // --empty, which asks for them).
   bool check_cff = false;
+  // The release gate: a face that misses one of these ends the run with
+  // status 3; with --diff, the rows that may lose no character ("all": every
+  // row).
+  // --require KEY[=N|=N%]: the row's count, or its share, that every face
+  // must reach (all of it when no N is given).
+  struct requirement {
+    std::string key;
+    threshold at_least{100, true};
+    std::string want;  // As the user reads it: "27000", "99.5%", "100%".
+  };
+  std::vector<requirement> requirements;
+  std::vector<std::string> require_kept;
+  std::filesystem::path badges;  // Write a badge per face and required row here.
 };
 
 // A command line that makes no sense, found while it is read or once the

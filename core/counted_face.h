@@ -25,6 +25,20 @@ struct own_row {
   std::size_t size = 0;
 };
 
+// A face against one row of --require: whether it has what the row asks.
+struct requirement_check {
+  std::string key;
+  std::string want;  // "100%", "99.5%", "27000"
+  bool met = false;
+  // The row's entries that can count (its percentage is of them), and how
+  // many of them the face maps.
+  std::size_t covered = 0, entries = 0;
+  // With the Markdown summary, for an unmet row: its first missing
+  // characters, ascending.
+  std::vector<char_code> first_missing;
+  std::size_t missing() const { return entries - covered; }
+};
+
 // A face of a font stack (--stack), and what it gives first: the characters
 // it maps that no face before it does.
 struct stack_member {
@@ -33,7 +47,7 @@ struct stack_member {
   std::string name;
   coverage first;                          // Row by row, as a face's counts are.
   std::optional<std::size_t> chars_first;  // Of the own row, when there is one.
-  std::size_t codes_first = 0;             // Every code, counted or not.
+  std::size_t codes_first = 0;  // Every code up to the last block's end, in a row or not.
 };
 
 // One counted face of a font file, or a stack of faces counted as one.
@@ -58,6 +72,7 @@ struct counted_face {
   // each character from the first face that maps it, and `pages` stays
   // unread, since code pages are declared face by face.
   std::vector<stack_member> members;
+  std::vector<requirement_check> requirements{};  // Of --require, in its order.
 };
 
 // What a count of a face is asked for.

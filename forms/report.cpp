@@ -39,7 +39,9 @@ void add_rows(std::string& out, const std::array<Row, N>& rows, const count_tabl
   }
 }
 
-// The entries of each row that the face maps: a list set's count is made of
+}  // namespace
+
+// A list set's count is made of
 // its list's entries alone, but a block's (and so that of a set made of
 // blocks) may hold code points Unicode leaves unassigned, which are no
 // entries.
@@ -54,6 +56,8 @@ catalogue_entries covered_entries(const coverage& counts) {
   }
   return covered;
 }
+
+namespace {
 
 template <typename Row, std::size_t N>
 void add_json_array(std::string& out, const count_table<N>& counts, const std::array<Row, N>& rows,
@@ -263,10 +267,22 @@ std::string json_report(const counted_face& face) {
   out += ", \"index\": " + std::to_string(face.index) + ", \"name\": " + json_string(face.name) +
          ", \"empty_checked\": " + (checked ? "true" : "false");
   if (!checked) out += ", \"empty_not_checked\": " + json_string(face.empty.not_checked);
-  if (!face.members.empty()) {
-    return out + ", \"code_pages\": null, \"members\": " + members_json(face.members) + "}\n";
+  std::string requirements;
+  if (!face.requirements.empty()) {
+    requirements = ", \"requirements\": [";
+    for (const auto& check : face.requirements) {
+      if (&check != &face.requirements.front()) requirements += ", ";
+      requirements += "{\"key\": " + json_string(check.key) +
+                      ", \"want\": " + json_string(check.want) +
+                      ", \"met\": " + (check.met ? "true" : "false") + "}";
+    }
+    requirements += "]";
   }
-  return out + ", \"code_pages\": " + code_pages_json(face.pages) + "}\n";
+  if (!face.members.empty()) {
+    return out + ", \"code_pages\": null, \"members\": " + members_json(face.members) +
+           requirements + "}\n";
+  }
+  return out + ", \"code_pages\": " + code_pages_json(face.pages) + requirements + "}\n";
 }
 
 std::string csv_header(bool own) {

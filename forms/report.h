@@ -36,7 +36,8 @@ std::string text_report(const counted_face& face);
 // when the glyphs were not checked. A stack's "code_pages" is null, and
 // "members" follows: [{"file", "index", "name", "codes": N, "first": {"gb2312":
 // N, ..., "chars": N}}], what each face gives first (every code, then row by
-// row).
+// row). Last, with --require, "requirements": [{"key": .., "want": "100%",
+// "met": true}, ...].
 std::string json_report(const counted_face& face);
 
 // The CSV header (file, index, name, the keys of every set and block, then
@@ -47,6 +48,9 @@ std::string json_report(const counted_face& face);
 // checked, the code-page columns for a stack.
 std::string csv_header(bool own = false);
 std::string csv_row(const counted_face& face);
+
+// The entries of each row that the face maps: what its percentage is of.
+catalogue_entries covered_entries(const coverage& counts);
 
 // "████████░░  83.4%": `count` of `size` as a bar of `width` cells and a
 // percentage with one decimal, both rounded down, so that only a count that

@@ -21,6 +21,7 @@ packages=(
   libfreetype-dev  # the tests compare the font reader with FreeType
   googletest libgtest-dev libbenchmark-dev
   python3 python3-fonttools unicode-data tidy
+  cmark-gfm  # the Markdown summary is read as GitHub renders it
   nodejs  # runs the report's script in its file-name test
   fonts-droid-fallback qt6-translations-l10n
   fonts-hanazono  # a family split over two files, for the --stack test

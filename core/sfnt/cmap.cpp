@@ -52,7 +52,7 @@ std::optional<std::pair<std::uint64_t, std::uint64_t>> font_part(std::uint64_t f
   if (glyph == 0) {
     if (same) return std::nullopt;
     ++first, ++glyph;  // the first code maps to the missing glyph
-    if (first > last) return std::nullopt;
+    if (first > last || glyph >= limits.glyph_count) return std::nullopt;
   }
   if (!same) last = std::min<std::uint64_t>(last, first + (limits.glyph_count - 1 - glyph));
   return std::pair{first, last};

@@ -476,7 +476,18 @@
       band.appendChild(make('h2', 'band-title', order.length <= printBand
         ? say.faces(order.length) : say.facesBand(start + 1, end, order.length)));
       var notes = [];
-      band.appendChild(this.table(order.slice(start, end), false, notes));
+      var table = this.table(order.slice(start, end), false, notes);
+      // Widths on paper (277 mm inside report.css's margins): nine faces of
+      // 25 mm beside 46 mm of the rows' names; fewer faces give the names
+      // 60 mm, so that most take one line, and each face up to 38 mm.
+      var faces = end - start;
+      var names = faces >= printBand ? 46 : 60;
+      var each = Math.min(38, Math.floor((277 - names) / Math.max(1, faces)));
+      table.style.width = names + each * faces + 'mm';
+      Array.prototype.forEach.call(table.querySelectorAll('thead th'), function (th, i) {
+        th.style.width = (i === 0 ? names : each) + 'mm';
+      });
+      band.appendChild(table);
       // A note that faces share is printed once under the band, not in every
       // column of a header that repeats on each page.
       if (notes.length) {
@@ -675,12 +686,14 @@
     bar.value = Number(percent);
     meter.appendChild(bar);
     meter.appendChild(make('span', 'percent', percent + '%'));
-    td.appendChild(meter);
+    if (onScreen) td.appendChild(meter);
     // Paper has no dialog: a printed cell says what it lacks, and how it
-    // begins.
+    // begins, under its count (with the percentage, which ✓ stands for in a
+    // complete one).
     if (!onScreen && !complete) {
       var first = missingCodes(r.entries, this.faces[f], printedMissing);
       var lacks = make('span', 'lacks');
+      lacks.appendChild(make('span', 'percent', percent + '%'));
       lacks.appendChild(make('span', 'lacks-count', say.lacks(missing)));
       lacks.appendChild(document.createTextNode(' '));
       lacks.appendChild(make('span', 'lacks-chars', first.map(function (code) {

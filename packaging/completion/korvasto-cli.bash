@@ -20,7 +20,7 @@ _korvasto_cli() {
   done
   if [[ ! $only_files ]]; then
     case $prev in
-      --missing | --empty | --rank)
+      --missing | --empty | --rank | --require | --require-kept)
         _korvasto_cli_matching "$cur" < <("$program" --help 2>/dev/null |
           sed -n '/^The keys for --missing/,/^[^ ]/s/^    \([^ ]*\) .*/\1/p')
         return
@@ -34,7 +34,7 @@ _korvasto_cli() {
         _korvasto_cli_matching "$typed" < <(fc-list : family 2>/dev/null | tr ',' '\n' | sort -u)
         return
         ;;
-      --lists)
+      --lists | --badge)
         compopt -o filenames 2>/dev/null
         mapfile -t COMPREPLY < <(compgen -d -- "$cur")
         return

@@ -367,9 +367,10 @@ TEST(Cli, HelpNamesEveryOption) {
   const auto help = run_cli(dir, {"--help"});
   EXPECT_EQ(help.exit_code, 0);
   for (const char* option :
-       {"--lists", "--json", "--csv", "--html", "--index", "--missing", "--empty", "--code-points",
-        "--keep-going", "--jobs", "--family", "--installed", "--chars", "--has", "--rank", "--diff",
-        "--check-cff", "--help", "--version"}) {
+       {"--lists",   "--json",         "--csv",        "--html", "--index",     "--missing",
+        "--empty",   "--code-points",  "--keep-going", "--jobs", "--family",    "--installed",
+        "--chars",   "--has",          "--rank",       "--diff", "--check-cff", "--markdown",
+        "--require", "--require-kept", "--badge",      "--help", "--version"}) {
     EXPECT_NE(help.out.find(std::string("  ") + option), std::string::npos) << option;
   }
   // Every key, sets then blocks, each group in catalogue order.

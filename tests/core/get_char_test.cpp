@@ -204,6 +204,17 @@ TEST(FontImport, RangeOverEveryCodeStopsAfterTheLastBlock) {
 }
 
 // Segments stored out of order map what their bytes say, whatever the order.
+// A font of one glyph has only the missing glyph: a range that starts on it
+// maps nothing, and hands out no run that ends before it starts.
+TEST(FontImport, AFontOfOneGlyphMapsNoCode) {
+  for (const auto& subtable :
+       {testing::format12({{0x4E00, 0x4E05, 0}}), testing::format4({{0x4E00, 0}, {0x4E01, 0}})}) {
+    const auto font =
+        font_import(font_file("one-glyph", testing::font_with_cmap({{3, 10, subtable}}, 1)));
+    EXPECT_EQ(read_all(font), codes{});
+  }
+}
+
 TEST(FontImport, Format4SegmentsCountInAnyOrder) {
   testing::code_map sorted;
   codes expected;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "core/code_pages.h"
+#include "core/code_runs.h"
+#include "core/counted_face.h"
 #include "core/empty_glyphs.h"
 #include "core/missing_char.h"
 #include "core/row_codes.h"
@@ -136,6 +138,40 @@ TEST(EmptyGlyphs, EmptyInRowCountsAsTheRowDoes) {
   const auto own = own_chars_of_text("丁U+20000");
   EXPECT_EQ(row_codes(own_chars_key, lists, &own).among(empty), (codes{0x4E01, 0x20000}));
   EXPECT_THROW(in_row(own_chars_key), std::invalid_argument);
+}
+
+// One count gives what the caller asks for and no more: the release checks
+// and the kept codes only on request, the own row from the same reading.
+TEST(CountFace, GivesWhatTheRequestAsksFor) {
+  const auto lists = load_character_lists(KORVASTO_LISTS);
+  const auto entries = countable_entries(lists);
+  const auto face = font_import(data / "empty-glyphs.ttf");
+  const auto own = own_chars_of_text("丁七U+10FFFF");
+  const auto plain = count_face(face, "a.ttf", 2, {lists, entries, nullptr, false, false, false});
+  EXPECT_EQ(plain.file, "a.ttf");
+  EXPECT_EQ(plain.index, 2);
+  EXPECT_EQ(plain.name, face.face_name());
+  EXPECT_EQ(plain.counts.unicode_char_count[2].second,
+            count_char(face, lists).unicode_char_count[2].second);
+  EXPECT_FALSE(plain.chars);
+  EXPECT_TRUE(plain.codes.empty());
+  EXPECT_TRUE(plain.empty.codes.empty());
+
+  const auto full = count_face(face, "a.ttf", 0, {lists, entries, &own, true, false, true});
+  ASSERT_TRUE(full.chars);
+  EXPECT_EQ(full.chars->count, 2u);
+  EXPECT_EQ(full.chars->size, 3u);
+  EXPECT_EQ(full.empty.codes, (codes{0x4E01, 0x4E03}));
+  EXPECT_EQ(full.chars_empty, 2u);
+  // The codes kept are those the face maps, joined into ascending runs.
+  std::vector<code_run> mapped;
+  face([&](code_run run) { mapped.push_back(run); });
+  join_runs(mapped);
+  ASSERT_EQ(full.codes.size(), mapped.size());
+  for (std::size_t i = 0; i < mapped.size(); ++i) {
+    EXPECT_EQ(full.codes[i].first, mapped[i].first);
+    EXPECT_EQ(full.codes[i].last, mapped[i].last);
+  }
 }
 
 bytes os2(std::uint16_t version, std::uint32_t code_pages) {
