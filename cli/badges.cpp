@@ -129,8 +129,14 @@ std::vector<std::string> badge_name_parts(const std::vector<std::string>& files)
   return names;
 }
 
-badge_folder::badge_folder(std::filesystem::path dir, const std::vector<std::string>& files)
-    : dir_(std::move(dir)), parts_(badge_name_parts(files)) {
+std::string stack_badge_name_part(const std::vector<std::string>& files) {
+  std::string part;
+  for (const auto& name : badge_name_parts(files)) part += (part.empty() ? "" : "+") + name;
+  return fitted(part);
+}
+
+badge_folder::badge_folder(std::filesystem::path dir, std::vector<std::string> parts)
+    : dir_(std::move(dir)), parts_(std::move(parts)) {
   std::error_code error;
   fs::create_directories(dir_, error);
   if (error || !fs::is_directory(dir_, error)) {

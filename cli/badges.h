@@ -29,13 +29,17 @@ bool is_badge(std::string_view text);
 // cut and ends in a hash of the whole.
 std::vector<std::string> badge_name_parts(const std::vector<std::string>& files);
 
+// The part for a stack of `files` (--stack): theirs, joined by "+".
+std::string stack_badge_name_part(const std::vector<std::string>& files);
+
 // The badges of a run: "<part>-<face index>-<key>.json" in one folder.
 class badge_folder {
  public:
-  // Makes `dir` when it does not exist. Throws output_failure.
-  badge_folder(std::filesystem::path dir, const std::vector<std::string>& files);
+  // Makes `dir` when it does not exist; `parts` are the run's files' parts
+  // (badge_name_parts). Throws output_failure.
+  badge_folder(std::filesystem::path dir, std::vector<std::string> parts);
 
-  // Writes the badges of `face`, of the run's file number `file`. A badge
+  // Writes the badges of `face`, of the file whose part is `parts[file]`. A badge
   // file already there is replaced as a report is (see replace_report); a
   // file of that name that is no badge is left as it is, and the run ends.
   // Throws output_failure.

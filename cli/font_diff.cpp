@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <tuple>
 
+#include "cli/font_sources.h"
 #include "cli/other_fonts.h"
 #include "core/code_runs.h"
 #include "core/counted_face.h"
@@ -154,23 +156,37 @@ std::string code_point_text(char_code code) {
 
 std::vector<face_diff> diff_fonts(const options& opts, const character_lists& lists,
                                   const own_chars* own) {
-  const auto& [old_path, new_path] = *opts.diff;
+  // FILE#N names one face of a file, as it does in a count: then one face
+  // of each is compared, the other's picked by --index, or its only one.
+  auto [old_path, new_path] = *opts.diff;
+  std::optional<long> old_face = opts.index, new_face = opts.index;
+  if (const auto face = face_of_file(old_path)) std::tie(old_path, old_face) = *face;
+  if (const auto face = face_of_file(new_path)) std::tie(new_path, new_face) = *face;
   for (const auto& path : {old_path, new_path}) {
     if (const auto reason = other_font_reason(path)) throw file_error(path, *reason);
   }
   const font_file old_file(old_path), new_file(new_path);
   const auto entries = countable_entries(lists);
   std::vector<face_diff> out;
-  if (opts.index) {
-    out.push_back(compare(old_path, *opts.index, old_file.face(*opts.index), new_path, *opts.index,
-                          new_file.face(*opts.index), lists, entries, own));
+  if (old_face || new_face) {
+    const auto only = [](const std::filesystem::path& path, const font_file& file) {
+      if (file.face_count() == 1) return 0L;
+      throw usage_error("--diff compares one face with one, and " + path_text(path) + " holds " +
+                        std::to_string(file.face_count()) + "; pick one with " + path_text(path) +
+                        "#N");
+    };
+    const auto a = old_face ? *old_face : only(old_path, old_file);
+    const auto b = new_face ? *new_face : only(new_path, new_file);
+    out.push_back(
+        compare(old_path, a, old_file.face(a), new_path, b, new_file.face(b), lists, entries, own));
     return out;
   }
   const auto old_faces = old_file.face_count(), new_faces = new_file.face_count();
   if (old_faces != new_faces) {
     throw usage_error("--diff compares face with face, and " + path_text(old_path) + " holds " +
                       std::to_string(old_faces) + " but " + path_text(new_path) + " " +
-                      std::to_string(new_faces) + "; pick one in both with --index N");
+                      std::to_string(new_faces) +
+                      "; pick one in both with --index N, or one of each with FILE#N");
   }
   for (long i = 0; i < old_faces; ++i) {
     out.push_back(

@@ -5,8 +5,10 @@
 #include <string>
 #include <utility>
 
+#include "cli/badges.h"
 #include "cli/font_diff.h"
 #include "cli/output.h"
+#include "cli/release_gate.h"
 #include "cli/report_target.h"
 #include "core/code_bits.h"
 #include "core/file_error.h"
@@ -15,6 +17,7 @@
 #include "core/row_codes.h"
 #include "core/utf8.h"
 #include "forms/html_report.h"
+#include "forms/markdown.h"
 #include "forms/report.h"
 
 namespace korvasto::cli {
@@ -123,6 +126,13 @@ counted_face count_stack(const std::vector<font_source>& fonts, const options& o
 int run_stack(const std::vector<font_source>& fonts, const options& opts,
               const character_lists& lists, const catalogue_entries& entries, const own_text& own) {
   auto stack = count_stack(fonts, opts, lists, entries, own);
+  check_requirements(stack, opts.requirements);
+  const auto unmet = unmet_lines(stack);
+  if (!opts.badges.empty()) {
+    std::vector<std::string> files;
+    for (const auto& member : stack.members) files.push_back(member.file);
+    badge_folder(opts.badges, {stack_badge_name_part(files)}).write(stack, 0);
+  }
   if (opts.missing) {
     const bool own_key = *opts.missing == own_chars_key;
     const row_codes row(*opts.missing, lists, own_key ? own.get() : nullptr);
@@ -133,6 +143,14 @@ int run_stack(const std::vector<font_source>& fonts, const options& opts,
       lines += (opts.code_points ? code_point_text(code) : utf8_encode(code)) + "\n";
     }
     write_out(lines);
+  } else if (opts.form == output_form::markdown) {
+    // Beside the page of --html, as a run of faces writes both.
+    if (!opts.html.empty()) {
+      replace_report(opts.html, forms::html_report(forms::html_rows(lists, own.get()),
+                                                   {forms::html_face_of(stack)}));
+    }
+    list_unmet_missing(stack, lists, own.get());
+    write_out(forms::markdown_report({stack}, {}));
   } else if (!opts.html.empty()) {
     std::vector<forms::html_face> page;
     page.push_back(forms::html_face_of(std::move(stack)));
@@ -145,7 +163,8 @@ int run_stack(const std::vector<font_source>& fonts, const options& opts,
     write_out(forms::csv_header(own.given()) + forms::csv_row(stack));
   }
   flush_out();
-  return 0;
+  write_err(unmet);
+  return unmet.empty() ? 0 : 3;
 }
 
 }  // namespace korvasto::cli

@@ -47,7 +47,7 @@ struct stack_member {
   std::string name;
   coverage first;                          // Row by row, as a face's counts are.
   std::optional<std::size_t> chars_first;  // Of the own row, when there is one.
-  std::size_t codes_first = 0;             // Every code, counted or not.
+  std::size_t codes_first = 0;  // Every code up to the last block's end, in a row or not.
 };
 
 // One counted face of a font file, or a stack of faces counted as one.

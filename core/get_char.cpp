@@ -135,6 +135,11 @@ long font_face_count(const std::filesystem::path& path) { return font_file(path)
 font_file::font_file(const std::filesystem::path& path)
     : file_(std::make_shared<const sfnt_file>(path)) {}
 
+font_file font_file::for_another_thread() const {
+  if (file_->is_woff2()) return *this;
+  return font_file(std::make_shared<const sfnt_file>(*file_, sfnt_file::duplicate_t{}));
+}
+
 font_char_list font_file::face(long face_index) const { return import_face(file_, face_index); }
 
 long font_file::face_count() const { return file_->face_count(); }

@@ -127,7 +127,14 @@ class font_file {
   // As font_face_count.
   long face_count() const;
 
+  // The same open file for another thread to count faces of, through a
+  // descriptor of its own, so that their reads need not take turns; a WOFF2
+  // file is shared as it is, since its stream is unpacked once for all its
+  // faces. Throws file_error when the system has no descriptor to spare.
+  font_file for_another_thread() const;
+
  private:
+  explicit font_file(std::shared_ptr<const sfnt_file> file) : file_(std::move(file)) {}
   std::shared_ptr<const sfnt_file> file_;
 };
 

@@ -686,12 +686,14 @@
     bar.value = Number(percent);
     meter.appendChild(bar);
     meter.appendChild(make('span', 'percent', percent + '%'));
-    td.appendChild(meter);
+    if (onScreen) td.appendChild(meter);
     // Paper has no dialog: a printed cell says what it lacks, and how it
-    // begins.
+    // begins, under its count (with the percentage, which ✓ stands for in a
+    // complete one).
     if (!onScreen && !complete) {
       var first = missingCodes(r.entries, this.faces[f], printedMissing);
       var lacks = make('span', 'lacks');
+      lacks.appendChild(make('span', 'percent', percent + '%'));
       lacks.appendChild(make('span', 'lacks-count', say.lacks(missing)));
       lacks.appendChild(document.createTextNode(' '));
       lacks.appendChild(make('span', 'lacks-chars', first.map(function (code) {

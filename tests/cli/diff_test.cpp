@@ -115,7 +115,26 @@ TEST(FontDiff, CollectionsMemberByMemberOrByIndex) {
   EXPECT_EQ(uneven.exit_code, 2);
   EXPECT_EQ(uneven.err,
             "korvasto-cli: --diff compares face with face, and old.ttc holds 2 but new.ttf 1; "
-            "pick one in both with --index N\nTry 'korvasto-cli --help'.\n");
+            "pick one in both with --index N, or one of each with FILE#N\nTry 'korvasto-cli "
+            "--help'.\n");
+  // FILE#N: one face of each, the other file's only one, or its own FILE#N.
+  const auto picked = run_cli(dir, {"--diff", "old.ttc#1", "new.ttf"});
+  EXPECT_TRUE(
+      picked.out.starts_with("--- old.ttc, face 1: New Regular\n"
+                             "+++ new.ttf, face 0: New Regular\nNo row changed.\n"))
+      << picked.out << picked.err;
+  // Face 1 of old.ttc is face 0 of new.ttc.
+  EXPECT_NE(run_cli(dir, {"--diff", "old.ttc#1", "new.ttc#0"}).out.find("\nNo row changed.\n"),
+            std::string::npos);
+  EXPECT_TRUE(
+      run_cli(dir, {"--diff", "old.ttc#1", "new.ttc#1"})
+          .out.starts_with("--- old.ttc, face 1: New Regular\n+++ new.ttc, face 1: Old Regular\n"));
+  const auto unpicked = run_cli(dir, {"--diff", "old.ttf", "new.ttc#0"});
+  EXPECT_TRUE(unpicked.out.starts_with(
+      "--- old.ttf, face 0: Old Regular\n+++ new.ttc, face 0: New Regular\n"));
+  EXPECT_EQ(run_cli(dir, {"--diff", "old.ttc", "new.ttc#0"}).err,
+            "korvasto-cli: --diff compares one face with one, and old.ttc holds 2; pick one with "
+            "old.ttc#N\nTry 'korvasto-cli --help'.\n");
   for (const auto& args :
        std::vector<std::vector<std::string>>{{"--diff", "old.ttf"},
                                              {"--diff", "old.ttf", "new.ttf", "third.ttf"},

@@ -57,6 +57,11 @@ TEST(Require, AFaceBelowARequirementEndsTheRunWithStatusThree) {
       {{"--require", "CHARS", "--has", "中一", "full.ttf"},
        3,
        "full.ttf, face 0: chars 1 / 2, below 100%: 1 missing\n"},
+      // A stack is one face.
+      {{"--stack", "--require", "gb2312", "half.ttf", "full.ttf"}, 0, ""},
+      {{"--stack", "--require", "ext-a=1", "half.ttf", "full.ttf"},
+       3,
+       "half.ttf + full.ttf, face 0: ext-a 0 / 6592, below 1: 6592 missing\n"},
       // Every face and requirement in order, after every count.
       {{"--require", "big5", "--require", "gb2312", "half.ttf", "full.ttf", "half-2.ttf"},
        3,
@@ -151,7 +156,13 @@ TEST(RequireKept, ADiffThatLostACharacterOfAKeptRowEndsWithStatusThree) {
             0);
 }
 
-bool cmark_gfm_installed() { return std::system("cmark-gfm --version >/dev/null 2>&1") == 0; }
+bool cmark_gfm_installed() {
+#ifdef _WIN32
+  return false;  // Debian's renderer, and a file name Windows refuses.
+#else
+  return std::system("cmark-gfm --version >/dev/null 2>&1") == 0;
+#endif
+}
 
 // The summary as GitHub renders it: tables on, raw HTML (<details>) kept.
 std::string rendered(const fs::path& dir, const std::string& markdown) {
@@ -233,9 +244,11 @@ TEST(Markdown, AFileThatCannotBeReadIsNamedAndAFullDiskIsNoSuccess) {
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_NE(result.out.find("### Not counted\n\n- none\\.ttf\\: cannot open"), std::string::npos)
       << result.out;
+#ifndef _WIN32
   const auto full = run_cli(dir, {"--markdown", "half.ttf"}, "/dev/full");
   EXPECT_EQ(full.exit_code, 1);
   EXPECT_NE(full.err.find("standard output"), std::string::npos) << full.err;
+#endif
 }
 
 // A face whose five required rows each miss `missing` characters from
@@ -287,6 +300,8 @@ TEST(Badges, NamesNeverCollideAndStaySafeInAFolder) {
                                              "we%7Cird%3Ana%2Ame%3F.ttf", "50%25.ttf",
                                              "霞鹜文楷.ttf", parts[6], parts[7], "bad%FF%0A.ttf"}));
   EXPECT_LE(parts[6].size(), 180u);
+  EXPECT_EQ(cli::stack_badge_name_part({"a/f.ttf", "b/f.ttf", "c/g.otf"}),
+            "a%2Ff.ttf+b%2Ff.ttf+g.otf");
   EXPECT_NE(parts[6], parts[7]);
 }
 
@@ -333,6 +348,9 @@ TEST(Badges, OutputThatCannotBeWrittenIsNoSuccess) {
   EXPECT_EQ(file.exit_code, 1);
   EXPECT_NE(file.err.find("taken: cannot be made a folder for the badges"), std::string::npos);
   EXPECT_EQ(read_text(dir / "taken"), "a file\n");
+#ifdef _WIN32
+  GTEST_SKIP() << "no /dev/full";
+#endif
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   fs::create_directories(dir / "badges");
   fs::create_symlink("/dev/full", dir / "badges" / "full.ttf-0-gb2312.json");

@@ -460,6 +460,8 @@ TEST(FontImport, EveryFaceComesFromTheFileListed) {
   const auto other = path.parent_path() / "other.ttf";
   testing::write_file(other, testing::named_font("Other", {{0x41, 0x5A, 1}}));
   std::filesystem::rename(other, path);
+  // A thread of its own reads through a descriptor of its own.
+  const auto again = file.for_another_thread();
   std::vector<std::string> names(12);
   std::vector<codes> got(12);
   {
@@ -467,7 +469,7 @@ TEST(FontImport, EveryFaceComesFromTheFileListed) {
     for (int thread = 0; thread < 4; ++thread) {
       threads.emplace_back([&, thread] {
         for (int face = thread; face < 12; face += 4) {
-          const auto font = file.face(face);
+          const auto font = (thread % 2 == 0 ? file : again).face(face);
           names[face] = font.face_name();
           got[face] = read_all(font);
         }
