@@ -75,7 +75,8 @@ class font_char_list {
   // True when the face's table directory lists table `tag` with bytes, or
   // as a table WOFF2 transformed (whose 'loca' keeps none); nothing is read.
   bool has_table(std::string_view tag) const;
-  // The face's 'cmap' table, as read when it was opened, its records in
+  // The face's 'cmap' table, as read when it was opened (read_cmap in
+  // core/sfnt/cmap.h: as far as its subtables reach), its records in
   // stored order, and which of them hold a subtable that can be decoded.
   std::span<const std::uint8_t> cmap() const;
   const std::vector<cmap_record>& cmap_records() const;
