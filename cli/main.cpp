@@ -84,6 +84,11 @@ struct face_job {
   long end = 0;
   long run = 1;
   std::pair<std::size_t, long> order() const { return {font, face}; }
+  // The faces it gives, as far as is known before the files are listed (a
+  // run of faces hands on those past its first `run`).
+  std::size_t weight() const {
+    return file ? static_cast<std::size_t>(std::min(end - face, run)) : fonts;
+  }
 };
 
 // What --missing prints for its one face.
@@ -204,32 +209,43 @@ class face_counter {
       if (!job.file) return outs;
     }
     if (job.end - job.face > job.run) {
-      later(face_job{job.font, 1, job.file, job.face + job.run, job.end, job.run});
+      std::optional<font_file> rest;
+      try {
+        rest.emplace(job.file->for_another_thread());
+      } catch (const file_error&) {
+        // No descriptor to spare: the rest take turns with this one.
+        rest = job.file;
+      }
+      later(face_job{job.font, 1, std::move(rest), job.face + job.run, job.end, job.run});
       job.end = job.face + job.run;
     }
     outs.reserve(static_cast<std::size_t>(job.end - job.face));
     for (long face = job.face; face < job.end; ++face) {
       outs.push_back(count(job.font, *job.file, face, false));
     }
+    // Closed now, not when the outcomes are written: many may wait.
+    job.file.reset();
     return outs;
   }
 
  private:
-  // Faces of a collection a job counts: a few runs for each thread, and
-  // at least some 64 KiB of the file's bytes, since a face of a small
+  // Faces of a collection a job counts: at most 64, so that the outcomes
+  // of a collection of a million faces are written as they come, not held;
+  // with several threads a quarter of the faces for each at most, and at
+  // least some 64 KiB of the file's bytes, since a face of a small
   // collection costs less than handing it to a thread and its outcome back
-  // (docs/performance.md). At most 256, so that outcomes waiting their
-  // turn stay few.
+  // (docs/performance.md).
   long run_of(long faces, const std::filesystem::path& path) const {
-    if (jobs_ == 1 || faces == 1) return faces;
+    constexpr long most = 64;
+    if (jobs_ == 1 || faces == 1) return std::min(faces, most);
     std::error_code error;
     const auto size = std::filesystem::file_size(path, error);
     const double bytes_a_face =
         error ? 1.0 : static_cast<double>(size) / static_cast<double>(faces);
     const double by_bytes = std::ceil(65536.0 / std::max(bytes_a_face, 1.0));
     const long per_thread = faces / (4 * static_cast<long>(jobs_));
-    return std::clamp<long>(std::max(per_thread, static_cast<long>(std::min(by_bytes, 256.0))), 1,
-                            256);
+    return std::clamp<long>(std::max(per_thread, static_cast<long>(std::min(by_bytes, 64.0))), 1,
+                            most);
   }
 
   face_outcome count(std::size_t font, const font_file& file, long face_index, bool picked) const {

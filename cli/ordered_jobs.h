@@ -20,11 +20,14 @@
 
 namespace korvasto::cli {
 
-// How many units may be listed and not yet taken: far wider than the
-// threads, so that they can go on with later units while an earlier one
-// takes long (units of a millisecond or so, and a large font may take fifty);
-// what waits beyond the threads is results and units listed ahead.
-constexpr std::size_t ordered_window(unsigned jobs) { return std::size_t{32} * std::max(1u, jobs); }
+// How much work, in units' weights, may be listed and not yet taken: far
+// more than the threads hold, so that they can go on with later units while
+// an earlier one takes long (a unit of small files takes a millisecond or
+// so, and a large font among them fifty); what waits beyond the threads is
+// results and units listed ahead.
+constexpr std::size_t ordered_window(unsigned jobs) {
+  return std::size_t{256} * std::max(1u, jobs);
+}
 
 // Hands a part of a unit's work to the other threads: `later(part)` adds
 // `part` as a unit of its own, to be worked and taken in its place.
@@ -34,11 +37,12 @@ using later_part = std::function<void(Unit)>;
 // Maps `work` over the units that `next` lists and hands each result to
 // `take`, in the units' order, on the calling thread.
 //
-// A Unit has `order()`, a key that sorts units as their results are taken;
+// A Unit has `order()`, a key that sorts units as their results are taken,
+// and `weight()`, what its result holds (at least 1), as it is listed;
 // `next` gives units in ascending order, each after every unit given before
 // and every part handed on, and nothing at the end (it is not asked again
-// then). It is asked only while fewer than ordered_window(jobs) units are
-// listed and not taken, on any thread, one call at a time; it must not
+// then). It is asked only while the units listed and not taken weigh less
+// than ordered_window(jobs), on any thread, one call at a time; it must not
 // throw. `work(unit, later)` may hand parts of its unit on through `later`
 // (their keys after its own and before the next unit's) so that other
 // threads take them up, and then changes `unit` to what it keeps: a unit
@@ -67,6 +71,7 @@ void run_ordered(unsigned jobs, const std::function<std::optional<Unit>()>& next
     std::optional<Result> result;
     std::exception_ptr error;
     state at = state::ready;
+    std::size_t weight = 1;
   };
   jobs = std::max(1u, jobs);
   const std::size_t window = ordered_window(jobs);
@@ -77,6 +82,7 @@ void run_ordered(unsigned jobs, const std::function<std::optional<Unit>()>& next
   std::condition_variable caller_wakes;
   std::condition_variable helper_wakes;
   std::map<key, slot> listed;  // Listed and not taken.
+  std::size_t weight = 0;      // Of `listed`.
   std::set<key> ready;         // Of `listed`, not started.
   std::set<key> again;         // Of `listed`, to work again alone.
   bool alone = false;          // One of them is worked, and nothing else.
@@ -93,13 +99,15 @@ void run_ordered(unsigned jobs, const std::function<std::optional<Unit>()>& next
 
   const auto add = [&](Unit&& unit) {
     const auto k = unit.order();
-    listed.emplace(k, slot{std::move(unit), {}, {}, state::ready});
+    const std::size_t w = std::max<std::size_t>(1, unit.weight());
+    listed.emplace(k, slot{std::move(unit), {}, {}, state::ready, w});
+    weight += w;
     ready.insert(k);
   };
   // Keeps a unit listed ahead, so that a thread taking one knows whether
   // any other waits.
   const auto list_ahead = [&] {
-    while (!listing_done && ready.size() < 2 && listed.size() < window) {
+    while (!listing_done && ready.size() < 2 && weight < window) {
       if (auto unit = next()) {
         add(std::move(*unit));
       } else {
@@ -125,7 +133,7 @@ void run_ordered(unsigned jobs, const std::function<std::optional<Unit>()>& next
     const auto k = *ready.begin();
     // Beyond the window only the front unit starts, which must be done for
     // any to be taken.
-    if (listed.size() > window && k != listed.begin()->first) return nullptr;
+    if (weight > window && k != listed.begin()->first) return nullptr;
     ready.erase(ready.begin());
     auto& s = listed.at(k);
     s.at = state::running;
@@ -239,6 +247,7 @@ void run_ordered(unsigned jobs, const std::function<std::optional<Unit>()>& next
   for (;;) {
     if (!listed.empty() && listed.begin()->second.at == state::done) {
       auto node = listed.extract(listed.begin());
+      weight -= node.mapped().weight;
       lock.unlock();
       auto& s = node.mapped();
       if (s.error) std::rethrow_exception(s.error);

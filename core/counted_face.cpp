@@ -9,6 +9,12 @@
 
 namespace korvasto {
 
+own_row own_row_of(const own_chars& own, const std::vector<code_run>& runs) {
+  own_marks marks(own);
+  for (const auto& run : runs) marks.add(run);
+  return {own.name, marks.count(), own.codes.size()};
+}
+
 void add_release_checks(counted_face& result, const font_char_list& face,
                         const character_lists& lists, const own_chars* own, bool check_cff) {
   // Only the tables that the counts need can fail a face. A table that a
@@ -66,11 +72,7 @@ counted_face count_face(const font_char_list& face, std::string file, long index
       });
     };
     out.counts = count_char(kept, request.lists);
-    if (own) {
-      own_marks marks(*own);
-      for (const auto& run : runs) marks.add(run);
-      out.chars = own_row{own->name, marks.count(), own->codes.size()};
-    }
+    if (own) out.chars = own_row_of(*own, runs);
     if (request.keep_codes) {
       join_runs(runs);
       out.codes = std::move(runs);

@@ -95,6 +95,9 @@ struct count_request {
 counted_face count_face(const font_char_list& face, std::string file, long index,
                         const count_request& request);
 
+// The row of `own` in a face that maps the codes of `runs` (in any order).
+own_row own_row_of(const own_chars& own, const std::vector<code_run>& runs);
+
 // Adds to `result`, whose counts are made, the checks a font's maker makes
 // before a release: its code pages and its empty glyphs, read from `face`
 // (in CFF and CFF2 outlines with `check_cff` only: see find_empty_chars).

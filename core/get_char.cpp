@@ -30,6 +30,8 @@ struct open_font {
   // The raw 'cmap' table, its records in stored order, and which of them
   // hold a subtable that can be decoded.
   std::vector<std::uint8_t> cmap;
+  // The whole table's, which may be longer than what its subtables reach.
+  std::uint64_t cmap_length = 0;
   std::vector<cmap_record> records;
   std::vector<bool> sound;
   // Glyphs 1 to glyph_count - 1 are the font's.
@@ -83,9 +85,10 @@ font_char_list import_face(std::shared_ptr<const sfnt_file> file, long face_inde
   }
   auto font = std::make_shared<open_font>(sfnt_face(std::move(file), face_index));
   // The read of 'maxp' that follows checks the file for both.
-  auto cmap = font->face.unchecked_table("cmap");
+  auto cmap = read_cmap(font->face);
   if (!cmap) throw font->error("the font has no 'cmap' table");
   font->cmap = std::move(*cmap);
+  font->cmap_length = font->face.length("cmap").value_or(0);
   font->glyph_count = maxp_glyph_count(font->face).value_or(glyphs_without_maxp);
   const table_bytes table(font->cmap);
   font->records = read_cmap_records(table);
@@ -132,6 +135,11 @@ long font_face_count(const std::filesystem::path& path) { return font_file(path)
 font_file::font_file(const std::filesystem::path& path)
     : file_(std::make_shared<const sfnt_file>(path)) {}
 
+font_file font_file::for_another_thread() const {
+  if (file_->is_woff2()) return *this;
+  return font_file(std::make_shared<const sfnt_file>(*file_, sfnt_file::duplicate_t{}));
+}
+
 font_char_list font_file::face(long face_index) const { return import_face(file_, face_index); }
 
 long font_file::face_count() const { return file_->face_count(); }
@@ -167,7 +175,7 @@ const std::vector<bool>& font_char_list::sound_records() const { return font_->s
 std::uint32_t font_char_list::glyph_count() const { return font_->glyph_count; }
 
 std::uint64_t font_char_list::lookup_budget() const {
-  return lookups_floor + lookups_per_byte * font_->cmap.size();
+  return lookups_floor + lookups_per_byte * font_->cmap_length;
 }
 
 void font_char_list::operator()(const run_sink& sink) const {
@@ -233,7 +241,7 @@ void font_char_list::operator()(const run_sink& sink) const {
                            runs)) {
         throw font_->error(describe_subtable(i + 1, record) +
                            " makes the reader look up more glyph ids than a 'cmap' table of " +
-                           std::to_string(table.size()) +
+                           std::to_string(font_->cmap_length) +
                            " bytes can hold; its subtables share their glyph arrays over and over");
       }
       join_runs(runs);

@@ -75,7 +75,8 @@ class font_char_list {
   // True when the face's table directory lists table `tag` with bytes, or
   // as a table WOFF2 transformed (whose 'loca' keeps none); nothing is read.
   bool has_table(std::string_view tag) const;
-  // The face's 'cmap' table, as read when it was opened, its records in
+  // The face's 'cmap' table, as read when it was opened (read_cmap in
+  // core/sfnt/cmap.h: as far as its subtables reach), its records in
   // stored order, and which of them hold a subtable that can be decoded.
   std::span<const std::uint8_t> cmap() const;
   const std::vector<cmap_record>& cmap_records() const;
@@ -126,7 +127,14 @@ class font_file {
   // As font_face_count.
   long face_count() const;
 
+  // The same open file for another thread to count faces of, through a
+  // descriptor of its own, so that their reads need not take turns; a WOFF2
+  // file is shared as it is, since its stream is unpacked once for all its
+  // faces. Throws file_error when the system has no descriptor to spare.
+  font_file for_another_thread() const;
+
  private:
+  explicit font_file(std::shared_ptr<const sfnt_file> file) : file_(std::move(file)) {}
   std::shared_ptr<const sfnt_file> file_;
 };
 

@@ -109,6 +109,30 @@ input_file open_input(const std::filesystem::path& path) {
   return file;
 }
 
+input_file duplicate_input(std::FILE* file, const std::filesystem::path& path) {
+#ifdef _WIN32
+  const int descriptor = _dup(_fileno(file));
+#else
+  const int descriptor = ::fcntl(::fileno(file), F_DUPFD_CLOEXEC, 0);
+#endif
+  if (descriptor < 0) throw file_error(path, "cannot open: " + last_error_text());
+#ifdef _WIN32
+  input_file copy(_fdopen(descriptor, "rb"));
+#else
+  input_file copy(::fdopen(descriptor, "rb"));
+#endif
+  if (!copy) {
+    const auto reason = last_error_text();
+#ifdef _WIN32
+    _close(descriptor);
+#else
+    ::close(descriptor);
+#endif
+    throw file_error(path, "cannot open: " + reason);
+  }
+  return copy;
+}
+
 std::uint64_t file_size(std::FILE* file, const std::filesystem::path& path) {
 #ifdef _WIN32
   const bool ok = _fseeki64(file, 0, SEEK_END) == 0;

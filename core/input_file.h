@@ -19,6 +19,11 @@ using input_file = std::unique_ptr<std::FILE, file_closer>;
 // without waiting on it.
 input_file open_input(const std::filesystem::path& path);
 
+// The file `file` (opened as `path`) again, through a descriptor of its own:
+// the same open file, even when the path names another one by now. Throws
+// file_error naming `path` when the system has no descriptor to spare.
+input_file duplicate_input(std::FILE* file, const std::filesystem::path& path);
+
 // The size of an open file in bytes. Throws file_error naming `path`.
 std::uint64_t file_size(std::FILE* file, const std::filesystem::path& path);
 

@@ -60,9 +60,7 @@ void count_own(forms::html_face& face) {
   result.chars.reset();
   result.chars_empty = 0;
   if (!own) return;
-  own_marks marks(*own);
-  for (const auto run : result.codes) marks.add(run);
-  result.chars = own_row{own->name, marks.count(), own->codes.size()};
+  result.chars = own_row_of(*own, result.codes);
   result.chars_empty =
       row_codes(own_chars_key, lists().lists, &*own).among(result.empty.codes).size();
   face.counts.push_back(result.chars->count);

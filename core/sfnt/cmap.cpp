@@ -445,7 +445,86 @@ bool with_format(std::uint32_t format, bool otherwise, const Visit& visit) {
 template <typename Format>
 concept grouped_format = Format::grouped;
 
+// How far into a 'cmap' table of `size` bytes its records and subtables
+// reach, as far as `table`, its first bytes, shows: more than table.size()
+// when the fields that tell lie further. Only ends inside the table count: a
+// subtable reaching past it is refused whatever else is read.
+std::uint64_t cmap_extent(table_bytes table, std::uint64_t size) {
+  std::uint64_t needed = 4;
+  const auto need = [&](std::uint64_t end) {
+    if (end <= size) needed = std::max(needed, end);
+  };
+  if (!holds(table, 0, 4)) return std::min<std::uint64_t>(needed, size);
+  const std::uint64_t count = be16(table, 2);
+  need(4 + 8 * std::min<std::uint64_t>(count, (size - 4) / 8));
+  for (std::uint64_t i = 0; i < count && holds(table, 4 + 8 * i, 8); ++i) {
+    const std::uint64_t at = be32(table, 4 + 8 * i + 4);
+    if (at == 0 || at >= size) continue;
+    need(std::min(at + 16, size));
+    if (!holds(table, at, 16)) continue;  // the next read brings it
+    switch (be16(table, at)) {
+      case 0:
+      case 6:
+        need(at + be16(table, at + 2));
+        break;
+      case 2: {
+        need(at + be16(table, at + 2));
+        need(at + 518);
+        if (!holds(table, at + 6, 512)) break;
+        std::uint32_t subheaders = 0;
+        for (int n = 0; n < 256; ++n)
+          subheaders = std::max(subheaders, be16(table, at + 6 + 2 * n) >> 3);
+        need(at + 518 + (std::uint64_t{subheaders} + 1) * 8);
+        break;
+      }
+      case 4: {
+        const std::uint64_t segments = be16(table, at + 6) / 2;
+        const auto ends = at + 14, starts = at + 16 + 2 * segments;
+        const auto offsets = starts + 4 * segments;
+        need(offsets + 2 * segments);
+        if (!holds(table, at, offsets + 2 * segments - at)) break;
+        for (std::uint64_t n = 0; n < segments; ++n) {
+          const std::uint64_t start = be16(table, starts + 2 * n), end = be16(table, ends + 2 * n);
+          const auto offset = be16(table, offsets + 2 * n);
+          if (offset == 0 || offset == 0xFFFF || start > end) continue;
+          need(offsets + 2 * n + offset + 2 * (end - start + 1));
+        }
+        break;
+      }
+      case 8:
+        need(at + 8208);
+        need(at + be32(table, at + 4));
+        if (holds(table, at + 8204, 4))
+          need(at + 8208 + 12 * std::uint64_t{be32(table, at + 8204)});
+        break;
+      case 10:
+      case 12:
+      case 13:
+        need(at + be32(table, at + 4));
+        break;
+      default:
+        break;
+    }
+  }
+  return needed;
+}
+
 }  // namespace
+
+std::optional<std::vector<std::uint8_t>> read_cmap(const sfnt_face& face) {
+  constexpr std::uint64_t whole_up_to = 1 << 20;
+  const auto size = face.length("cmap");
+  // A table past the cap is refused as a whole read refuses it, however
+  // little of it the subtables reach.
+  if (!size || *size <= whole_up_to || *size > table_limit) return face.unchecked_table("cmap");
+  auto bytes = face.part("cmap", 0, 64 << 10);
+  for (;;) {
+    if (!bytes) return bytes;
+    const auto needed = cmap_extent(*bytes, *size);
+    if (needed <= bytes->size()) return bytes;
+    bytes = face.part("cmap", 0, needed);
+  }
+}
 
 bool subtable_is_sound(table_bytes table, std::uint32_t offset) {
   const std::uint64_t size = table.size(), at = offset;

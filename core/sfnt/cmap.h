@@ -15,10 +15,21 @@
 
 #include "core/char_code.h"
 #include "core/sfnt/cmap_records.h"
+#include "core/sfnt/sfnt_face.h"
 
 namespace korvasto {
 
 using table_bytes = std::span<const std::uint8_t>;  // as font_span
+
+// The face's 'cmap' table as far as its records and subtables reach, by what
+// they say of their lengths (format 4's by its glyph arrays): every check
+// and decoding below gives on these bytes what it gives on the whole table.
+// A table of up to 1 MiB, as every real font's is, is read whole; a larger
+// one only so far, so that padding after the subtables is not read (in a
+// WOFF file, not unpacked). A table larger than table_limit is refused, as
+// a whole read refuses it. Nothing when the face has no 'cmap'. Throws
+// file_error as sfnt_face::table does.
+std::optional<std::vector<std::uint8_t>> read_cmap(const sfnt_face& face);
 
 // True when the subtable at `offset` of the 'cmap' table `table` can be
 // decoded: its format is one of 0, 2, 4, 6, 8, 10, 12, 13 and 14, and every

@@ -31,6 +31,13 @@ file_bytes::file_bytes(const std::filesystem::path& path) : path_(path), file_(o
   modified_ = at_start.modified;
 }
 
+file_bytes::file_bytes(const file_bytes& other, input_file file)
+    : path_(other.path_), file_(std::move(file)), size_(other.size_), modified_(other.modified_) {}
+
+file_bytes file_bytes::duplicate() const {
+  return file_bytes(*this, duplicate_input(file_.get(), path_));
+}
+
 file_bytes::state file_bytes::now() const {
 #ifdef _WIN32
   struct _stat64 status {};

@@ -18,6 +18,11 @@ class file_bytes {
   // time. Throws file_error naming it when it cannot be opened.
   explicit file_bytes(const std::filesystem::path& path);
 
+  // The same open file through a descriptor of its own, for another thread
+  // to read (reads are positioned, and the read window is its own); checked
+  // against the size and time this one was opened with.
+  file_bytes duplicate() const;
+
   const std::filesystem::path& path() const { return path_; }
   // The size when the file was opened.
   std::uint64_t size() const { return size_; }
@@ -40,6 +45,7 @@ class file_bytes {
     std::uint64_t size = 0;
     std::int64_t modified = 0;
   };
+  file_bytes(const file_bytes& other, input_file file);
   state now() const;
   std::vector<std::uint8_t> read_file(std::uint64_t offset, std::size_t count) const;
 

@@ -16,6 +16,15 @@ bool sfnt_face::has(std::string_view name) const {
          });
 }
 
+std::optional<std::uint64_t> sfnt_face::length(std::string_view name) const {
+  const auto wanted = tag(name);
+  const auto place = std::find_if(tables_.begin(), tables_.end(), [&](const table_place& t) {
+    return name.size() == 4 && t.tag == wanted && t.length != 0;
+  });
+  if (place == tables_.end()) return std::nullopt;
+  return place->length;
+}
+
 bool sfnt_face::transformed(std::string_view name) const {
   const auto wanted = tag(name);
   return name.size() == 4 && std::any_of(tables_.begin(), tables_.end(), [&](const table_place& t) {

@@ -30,6 +30,9 @@ class sfnt_face {
   // or as a table WOFF2 transformed (whose 'loca' keeps none); nothing is
   // read.
   bool has(std::string_view tag) const;
+  // The length of table `tag` as the directory gives it (unpacked, in a
+  // WOFF file); nothing when there is none with bytes.
+  std::optional<std::uint64_t> length(std::string_view tag) const;
   // True when the directory lists table `tag` as one WOFF2 transformed.
   bool transformed(std::string_view tag) const;
 

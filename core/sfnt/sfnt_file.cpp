@@ -92,7 +92,14 @@ struct woff2_reader {
 
 sfnt_file::~sfnt_file() = default;
 
-sfnt_file::sfnt_file(const std::filesystem::path& path) : file_(path) {
+sfnt_file::sfnt_file(const std::filesystem::path& path) : file_(path) { read_header(); }
+
+sfnt_file::sfnt_file(const sfnt_file& other, duplicate_t) : file_(other.file_.duplicate()) {
+  read_header();
+}
+
+void sfnt_file::read_header() {
+  const auto& path = file_.path();
   const auto size = file_.size();
   const auto start = file_.read(0, static_cast<std::size_t>(std::min<std::uint64_t>(size, 48)));
   const auto version = be32(start, 0);

@@ -51,7 +51,15 @@ class sfnt_file {
   // Opens the file and reads its header. Throws file_error naming it when it
   // cannot be read, is no font of these kinds, or holds no face.
   explicit sfnt_file(const std::filesystem::path& path);
+  // The file `other` opened, through a descriptor of its own, its header
+  // read again: for another thread, whose reads then take no turns with it.
+  struct duplicate_t {};
+  sfnt_file(const sfnt_file& other, duplicate_t);
   ~sfnt_file();
+
+  // A WOFF2 file unpacks its stream once for all its faces: a duplicate
+  // would unpack it again.
+  bool is_woff2() const { return container_ == container::woff2; }
 
   const std::filesystem::path& path() const { return file_.path(); }
   // How many faces the file holds: 1, or a collection's members as stored.
@@ -100,6 +108,7 @@ class sfnt_file {
   std::vector<table_place> woff2_tables(long face) const;
   void read_woff2_directory();
   bool parse_woff2_directory(std::span<const std::uint8_t> bytes);
+  void read_header();
   std::vector<std::uint8_t> woff_part(const table_place& place, long face, std::uint64_t offset,
                                       std::uint64_t length) const;
 

@@ -21,7 +21,11 @@ struct unit {
   int value = 0;
   int parts = 0;
   int order() const { return value; }
+  std::size_t weight() const { return unit_weight; }
+  static constexpr std::size_t unit_weight = 8;
 };
+// The units that may be listed ahead and not taken.
+std::size_t window_units(unsigned jobs) { return ordered_window(jobs) / unit::unit_weight + 1; }
 using later = later_part<unit>;
 
 // Units 0, 10, 20 ... below 10 * count, listed one by one, counting how
@@ -67,7 +71,7 @@ TEST(OrderedJobs, TakesEveryResultInOrderWithinTheWindow) {
         });
     ASSERT_EQ(got.size(), 200u) << jobs;
     for (int i = 0; i < 200; ++i) EXPECT_EQ(got[i], 10 * i) << jobs;
-    EXPECT_LE(static_cast<std::size_t>(items.most_waiting), ordered_window(jobs)) << jobs;
+    EXPECT_LE(static_cast<std::size_t>(items.most_waiting), window_units(jobs)) << jobs;
   }
 }
 
@@ -134,7 +138,7 @@ TEST(OrderedJobs, StopsWhenTakeSaysSo) {
           return u.value < 100;
         });
     EXPECT_EQ(last, 100) << jobs;
-    EXPECT_LE(static_cast<std::size_t>(items.listed), 11 + ordered_window(jobs)) << jobs;
+    EXPECT_LE(static_cast<std::size_t>(items.listed), 11 + window_units(jobs)) << jobs;
   }
 }
 

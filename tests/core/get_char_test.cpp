@@ -204,6 +204,48 @@ TEST(FontImport, RangeOverEveryCodeStopsAfterTheLastBlock) {
 }
 
 // Segments stored out of order map what their bytes say, whatever the order.
+// A 'cmap' past 1 MiB is read only as far as its subtables reach, and gives
+// the codes it gives whole: padding after the subtables changes nothing.
+TEST(FontImport, ALargeCmapCountsAsItsSubtablesSay) {
+  const std::vector<testing::group> groups{{0x4E00, 0x4E03, 1}, {0x20000, 0x20001, 10}};
+  // Format 4 through a glyph array that lies past the subtable's length.
+  auto through_array = testing::format4({{0x4E00, 0}});
+  const std::size_t delta = 24, range_offset = 28;  // segment 0's fields
+  through_array[delta] = through_array[delta + 1] = 0;
+  const auto array_at = through_array.size() - range_offset;
+  through_array[range_offset] = static_cast<std::uint8_t>(array_at >> 8);
+  through_array[range_offset + 1] = static_cast<std::uint8_t>(array_at);
+  through_array.insert(through_array.end(), {0, 5});  // U+4E00: glyph 5
+  const std::vector<std::vector<cmap_entry>> tables{
+      {{1, 0, testing::format0({{0x41, 1}})}, {3, 1, testing::format4({{0x4E00, 2}, {0x4E2D, 3}})}},
+      {{3, 1, through_array}},
+      {{3, 1, testing::format2({{0x41, 1}, {0x8140, 4}})}},
+      {{3, 1, testing::format6(0x4E00, {1, 0, 3})}, {3, 10, testing::format8(groups)}},
+      {{3, 10, testing::format10(0x20000, {1, 0, 3})}, {3, 10, testing::format12(groups)}},
+      {{3, 10, testing::format13(groups)}, {0, 5, testing::format14({0x4E00})}},
+  };
+  for (std::size_t t = 0; t < tables.size(); ++t) {
+    auto cmap = testing::cmap_table(tables[t]);
+    const auto whole = codes_of("whole", tables[t]);
+    // 100,000 bytes of zeros before the subtables, past the first read of a
+    // large table, and 2 MiB after them.
+    const std::size_t records = 4 + 8 * tables[t].size(), gap = 100000;
+    for (std::size_t r = 4; r < records; r += 8) {
+      std::uint32_t offset = 0;
+      for (std::size_t k = 0; k < 4; ++k) offset = offset << 8 | cmap[r + 4 + k];
+      offset += gap;
+      for (std::size_t k = 0; k < 4; ++k)
+        cmap[r + 4 + k] = static_cast<std::uint8_t>(offset >> (24 - 8 * k));
+    }
+    cmap.insert(cmap.begin() + static_cast<std::ptrdiff_t>(records), gap, 0);
+    cmap.resize(cmap.size() + (std::size_t{2} << 20), 0);
+    const auto padded = font_import(font_file("padded-cmap", testing::font_with({{"cmap", cmap}})));
+    EXPECT_FALSE(whole.empty()) << t;
+    EXPECT_EQ(read_all(padded), whole) << t;
+    EXPECT_LT(padded.cmap().size(), std::size_t{1} << 20) << t;
+  }
+}
+
 // A font of one glyph has only the missing glyph: a range that starts on it
 // maps nothing, and hands out no run that ends before it starts.
 TEST(FontImport, AFontOfOneGlyphMapsNoCode) {
@@ -418,6 +460,8 @@ TEST(FontImport, EveryFaceComesFromTheFileListed) {
   const auto other = path.parent_path() / "other.ttf";
   testing::write_file(other, testing::named_font("Other", {{0x41, 0x5A, 1}}));
   std::filesystem::rename(other, path);
+  // A thread of its own reads through a descriptor of its own.
+  const auto again = file.for_another_thread();
   std::vector<std::string> names(12);
   std::vector<codes> got(12);
   {
@@ -425,7 +469,7 @@ TEST(FontImport, EveryFaceComesFromTheFileListed) {
     for (int thread = 0; thread < 4; ++thread) {
       threads.emplace_back([&, thread] {
         for (int face = thread; face < 12; face += 4) {
-          const auto font = file.face(face);
+          const auto font = (thread % 2 == 0 ? file : again).face(face);
           names[face] = font.face_name();
           got[face] = read_all(font);
         }

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # A WOFF file whose tables are padded with zeros packs small and unpacks
 # large; a reader takes only the bytes its question needs, so such a file is
-# counted as the same font unpadded is, under an address-space limit that
-# holding the padding would pass: 80 MiB for a 123 KB file whose 'loca'
-# unpacks to 120 MiB, 200 MB for a 0.5 MB file whose 'cmap', 'name', 'OS/2'
-# and 'loca' each unpack to 127 MiB.
+# counted as the same font unpadded is, under an address-space limit of
+# 80 MiB, which holding the padding would pass: a 123 KB file whose 'loca'
+# unpacks to 120 MiB, and a 0.5 MB file whose 'cmap', 'name', 'OS/2' and
+# 'loca' each unpack to 127 MiB.
 #   padded_tables_test.sh PROGRAM LISTS MAKE_PADDED_WOFF.py
 set -euo pipefail
 cli=$1 lists=$2 make=$3
@@ -21,7 +21,7 @@ python3 "$make" "$tmp/four/font.woff" cmap=127 name=127 OS/2=127 loca=127
 
 (cd "$tmp/plain" && "$cli" --lists "$lists" font.woff) >"$tmp/expected"
 grep -q "Padded Regular" "$tmp/expected" || fail "the unpadded font was not counted"
-for run in "loca $((80 << 10))" "four $((200000000 >> 10))"; do
+for run in "loca $((80 << 10))" "four $((80 << 10))"; do
   read -r padded limit <<<"$run"
   (cd "$tmp/$padded" && ulimit -v "$limit" && exec "$cli" --lists "$lists" font.woff) >"$tmp/out" 2>"$tmp/err" &&
     code=0 || code=$?
