@@ -34,6 +34,7 @@
 #include "cli/release_gate.h"
 #include "cli/report_target.h"
 #include "core/empty_glyphs.h"
+#include "core/face_sequences.h"
 #include "core/file_error.h"
 #include "core/get_char.h"
 #include "core/missing_char.h"
@@ -333,12 +334,27 @@ class face_counter {
     std::string lines;
     const bool own = *opts_.missing == own_chars_key;
     const row_codes row(*opts_.missing, lists_, own ? own_.get() : nullptr);
+    if (opts_.sequences) return {sequence_lines(face, row)};
     const auto listed =
         opts_.empty ? row.among(find_empty_chars(face, true).codes) : row.missing(face);
     for (const auto code : listed) {
       lines += (opts_.code_points ? cli::code_point_text(code) : utf8_encode(code)) + "\n";
     }
     return {std::move(lines)};
+  }
+
+  // What --sequences prints: "U+8FBB 辻 U+E0100 default", a sequence a line.
+  std::string sequence_lines(const font_char_list& face, const row_codes& row) const {
+    std::vector<code_run> covered;
+    face([&](code_run run) { covered.push_back(run); });
+    std::string lines;
+    for (const auto& sequence : covered_sequences(face, covered)) {
+      if (!row.counts(sequence.base)) continue;
+      lines += cli::code_point_text(sequence.base) + " " + utf8_encode(sequence.base) + " " +
+               cli::code_point_text(sequence.selector) + " " +
+               (sequence.glyph ? std::to_string(*sequence.glyph) : "default") + "\n";
+    }
+    return lines;
   }
 
   const std::vector<cli::font_source>& fonts_;
