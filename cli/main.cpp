@@ -527,7 +527,9 @@ unsigned threads_that_fit(unsigned jobs) {
     constexpr rlim_t per_thread = rlim_t{72} << 20;
     jobs = static_cast<unsigned>(std::clamp<rlim_t>(limit.rlim_cur / 2 / per_thread, 1, jobs));
   }
-  if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < 4096) {
+  // Where descriptors are plenty (a soft limit of 1,024 is common), they are
+  // not counted: a call for each would cost a run on one font some 0.2 ms.
+  if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < rlim_t{2} * jobs + 64) {
     rlim_t open_now = 0;
     for (rlim_t fd = 0; fd < limit.rlim_cur; ++fd) {
       if (fcntl(static_cast<int>(fd), F_GETFD) != -1) ++open_now;
