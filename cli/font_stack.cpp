@@ -43,13 +43,6 @@ std::vector<char_code> empty_in(const std::vector<char_code>& empty,
   return out;
 }
 
-// How many of `own`'s characters `runs` hold.
-std::size_t own_count(const own_chars& own, const std::vector<code_run>& runs) {
-  own_marks marks(own);
-  for (const auto run : runs) marks.add(run);
-  return marks.count();
-}
-
 // The members' files, or names, joined with " + ".
 std::string joined(const std::vector<stack_member>& members, std::string stack_member::*field) {
   std::string out;
@@ -88,7 +81,7 @@ counted_face count_stack(const std::vector<font_source>& fonts, const options& o
       });
       stack_member member{path_text(source.path), index, member_face.face_name(), {}, {}, 0};
       member.first = count_char(runs_source(given), lists);
-      if (chars) member.chars_first = own_count(*chars, given);
+      if (chars) member.chars_first = own_row_of(*chars, given).count;
       for (const auto& run : given) member.codes_first += run.last - run.first + 1;
       // Its empty glyphs matter only where it gives the character.
       if (!given.empty()) {
@@ -107,7 +100,7 @@ counted_face count_stack(const std::vector<font_source>& fonts, const options& o
   face.file = joined(face.members, &stack_member::file);
   face.name = joined(face.members, &stack_member::name);
   face.counts = count_char(runs_source(face.codes), lists);
-  if (chars) face.chars = own_row{chars->name, own_count(*chars, face.codes), chars->codes.size()};
+  if (chars) face.chars = own_row_of(*chars, face.codes);
   std::sort(empty.begin(), empty.end());
   face.empty = {not_checked, not_checked.empty() ? std::move(empty) : std::vector<char_code>{}};
   if (!face.empty.codes.empty()) {

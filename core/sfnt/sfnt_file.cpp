@@ -285,6 +285,12 @@ void sfnt_file::read_woff2_directory() {
   // font's of them, however large a table says it is.
   std::vector<std::pair<std::uint64_t, std::uint64_t>> kept;
   for (const auto& table : woff2_directory_) {
+    // The transformed 'glyf' the check of empty glyphs reads, when small: it
+    // lies before 'maxp' and 'name', so that reading it after them unpacked
+    // the stream again, and a WOFF2 font under 50 KB took 2.5 unpackings.
+    if (table.transformed && table.tag == tag("glyf") && table.length <= (1 << 20)) {
+      kept.emplace_back(table.offset, table.length);
+    }
     if (table.transformed || table.length == 0) continue;
     std::uint64_t wanted = 0;
     if (table.tag == tag("cmap")) wanted = table.length;
