@@ -50,7 +50,7 @@ TEST(EmptyGlyphs, EachKindOfEmptyGlyphIsFound) {
   };
   for (const auto& f : fixtures) {
     const auto font = font_import(data / f.file);
-    const auto empty = find_empty_chars(font, true);
+    const auto empty = find_empty_chars(font);
     EXPECT_EQ(empty.not_checked, "") << f.file;
     EXPECT_EQ(empty.codes, f.empty) << f.file;
     // Counts do not change: the empty ones are covered, glyph 0 is not.
@@ -72,7 +72,7 @@ TEST(EmptyGlyphs, LocaGivesTheLengthAndAGlyphPastItIsEmpty) {
         testing::format4({{0x3000, 2}, {0x4E00, 1}, {0x4E01, 5}, {0x4E02, 2}, {0xFFA0, 2}})}});
   const auto font = font_import(font_file(
       "loca", testing::font_with({{"cmap", cmap}, {"loca", loca}, {"glyf", bytes(32)}}, 8)));
-  EXPECT_EQ(find_empty_chars(font, true).codes, (codes{0x4E01, 0x4E02}));
+  EXPECT_EQ(find_empty_chars(font).codes, (codes{0x4E01, 0x4E02}));
 }
 
 // Every format the count reads gives the glyph side the same codes: in a
@@ -102,7 +102,7 @@ TEST(EmptyGlyphs, EveryFormatFindsTheCodesItCounts) {
     for (const auto code : counted) {
       ASSERT_FALSE(is_white_space(code) || is_ignorable(code)) << name << " " << code;
     }
-    EXPECT_EQ(find_empty_chars(font, true).codes, counted) << name;
+    EXPECT_EQ(find_empty_chars(font).codes, counted) << name;
   }
 }
 
@@ -114,12 +114,12 @@ TEST(EmptyGlyphs, NotCheckedWithoutOutlinesOrWithColourGlyphs) {
       {{{"cmap", cmap}, {"COLR", bytes(14)}}, "the font has colour glyphs"},
       {{{"cmap", cmap}, {"CFF ", bytes(4)}}, "its 'CFF ' table cannot be read"},
   };
-  const auto costly = find_empty_chars(font_import(data / "costly-charstrings.otf"), true);
+  const auto costly = find_empty_chars(font_import(data / "costly-charstrings.otf"));
   EXPECT_EQ(costly.not_checked,
             "its 'CFF ' charstrings take far more work to read than their bytes hold");
   for (const auto& [tables, why] : cases) {
     const auto empty =
-        find_empty_chars(font_import(font_file("unchecked", testing::font_with(tables))), true);
+        find_empty_chars(font_import(font_file("unchecked", testing::font_with(tables))));
     EXPECT_EQ(empty.not_checked, why);
     EXPECT_TRUE(empty.codes.empty());
   }
@@ -147,7 +147,7 @@ TEST(CountFace, GivesWhatTheRequestAsksFor) {
   const auto entries = countable_entries(lists);
   const auto face = font_import(data / "empty-glyphs.ttf");
   const auto own = own_chars_of_text("丁七U+10FFFF");
-  const auto plain = count_face(face, "a.ttf", 2, {lists, entries, nullptr, false, false, false});
+  const auto plain = count_face(face, "a.ttf", 2, {lists, entries, nullptr, false, false});
   EXPECT_EQ(plain.file, "a.ttf");
   EXPECT_EQ(plain.index, 2);
   EXPECT_EQ(plain.name, face.face_name());
@@ -157,7 +157,7 @@ TEST(CountFace, GivesWhatTheRequestAsksFor) {
   EXPECT_TRUE(plain.codes.empty());
   EXPECT_TRUE(plain.empty.codes.empty());
 
-  const auto full = count_face(face, "a.ttf", 0, {lists, entries, &own, true, false, true});
+  const auto full = count_face(face, "a.ttf", 0, {lists, entries, &own, true, true});
   ASSERT_TRUE(full.chars);
   EXPECT_EQ(full.chars->count, 2u);
   EXPECT_EQ(full.chars->size, 3u);
