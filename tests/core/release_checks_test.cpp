@@ -3,10 +3,14 @@
 // covered.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "core/code_pages.h"
 #include "core/code_runs.h"
 #include "core/counted_face.h"
 #include "core/empty_glyphs.h"
+#include "core/get_char.h"
 #include "core/missing_char.h"
 #include "core/row_codes.h"
 #include "tests/support/font_builder.h"
@@ -122,6 +126,51 @@ TEST(EmptyGlyphs, NotCheckedWithoutOutlinesOrWithColourGlyphs) {
         find_empty_chars(font_import(font_file("unchecked", testing::font_with(tables))));
     EXPECT_EQ(empty.not_checked, why);
     EXPECT_TRUE(empty.codes.empty());
+  }
+}
+
+bytes read_bytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The faces of a collection that share one 'CFF ' table, and map other
+// glyphs of it, each get their own answer, the same as alone, whichever face
+// is checked first and on whichever duplicate of the open file; and whether
+// a face is checked at all depends on its glyphs alone.
+TEST(EmptyGlyphs, FacesSharingACffTableEachGetTheirOwnAnswer) {
+  const auto dir = testing::fresh_directory("release-shared-cff");
+  testing::code_map every;
+  for (std::uint16_t g = 1; g < 40; ++g) every.push_back({0x4E00 + g, g});
+  const auto other = testing::cmap_table({{3, 1, testing::format4(every)}});
+  const auto few = testing::cmap_table({{3, 1, testing::format4({{0x4E00, 1}})}});
+  const auto empty_of = [&](const std::string& name, const bytes& font, long face) {
+    testing::write_file(dir / name, font);
+    return find_empty_chars(korvasto::font_file(dir / name).face(face));
+  };
+  const auto otf = read_bytes(data / "empty-glyphs.otf");
+  const auto alone = empty_of("alone.ttc", testing::collection_sharing(otf, {other}), 0).codes;
+  EXPECT_FALSE(alone.empty());
+  testing::write_file(dir / "shared.ttc", testing::collection_sharing(otf, {std::nullopt, other}));
+  const korvasto::font_file shared(dir / "shared.ttc");
+  const auto another = shared.for_another_thread();
+  EXPECT_EQ(find_empty_chars(another.face(1)).codes, alone);
+  EXPECT_EQ(find_empty_chars(shared.face(0)).codes,
+            (codes{0x4E01, 0x4E03, 0x4E0A, 0x4E0B, 0x4E10}));
+  EXPECT_EQ(find_empty_chars(shared.face(1)).codes, alone);
+
+  const auto costly = read_bytes(data / "costly-charstrings.otf");
+  const std::string too_costly =
+      "its 'CFF ' charstrings take far more work to read than their bytes hold";
+  for (const bool few_first : {true, false}) {
+    testing::write_file(dir / "costly.ttc", testing::collection_sharing(costly, {{}, few}));
+    const korvasto::font_file file(dir / "costly.ttc");
+    std::string says[2];
+    for (const long face : few_first ? std::vector<long>{1, 0} : std::vector<long>{0, 1}) {
+      says[face] = find_empty_chars(file.face(face)).not_checked;
+    }
+    EXPECT_EQ(says[0], too_costly) << few_first;
+    EXPECT_EQ(says[1], "") << few_first;
   }
 }
 
