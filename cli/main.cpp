@@ -34,6 +34,7 @@
 #include "cli/release_gate.h"
 #include "cli/report_target.h"
 #include "core/empty_glyphs.h"
+#include "core/face_sequences.h"
 #include "core/file_error.h"
 #include "core/get_char.h"
 #include "core/missing_char.h"
@@ -83,7 +84,10 @@ struct face_job {
   long face = 0;
   long end = 0;
   long run = 1;
+  // A file that is counted before those listed ahead of it.
+  bool first = false;
   std::pair<std::size_t, long> order() const { return {font, face}; }
+  bool early() const { return first; }
   // The faces it gives, as far as is known before the files are listed (a
   // run of faces hands on those past its first `run`).
   std::size_t weight() const {
@@ -123,14 +127,44 @@ struct face_outcome {
 // Hands out the run's fonts in runs of files, fewer to a job as fewer are
 // left, so that the threads end together: a file of a few kilobytes costs
 // less than handing it to a thread and its outcome back (docs/performance.md).
+//
+// A WOFF2 font is unpacked as far as its 'cmap', and a large one takes tens
+// of milliseconds (a WOFF2 subset of Noto Color Emoji 51 ms, where most files
+// take 20 to 300 µs): with several threads the largest, from 256 KiB, are
+// handed out first, each a job of its own, so that no thread is left alone
+// with one at the end (docs/performance.md).
 class face_list {
  public:
-  face_list(std::size_t fonts, unsigned jobs) : fonts_(fonts), jobs_(jobs) {}
+  face_list(const std::vector<cli::font_source>& fonts, unsigned jobs)
+      : fonts_(fonts.size()), jobs_(jobs), early_(fonts.size()) {
+    if (jobs == 1) return;
+    std::vector<std::pair<std::uintmax_t, std::size_t>> large;
+    for (std::size_t font = 0; font < fonts.size(); ++font) {
+      const auto& path = fonts[font].path;
+      if (fonts[font].unreadable || cli::ascii_lowered(path_text(path.extension())) != ".woff2") {
+        continue;
+      }
+      std::error_code error;
+      const auto size = std::filesystem::file_size(path, error);
+      if (!error && size >= (256 << 10)) large.emplace_back(size, font);
+    }
+    std::sort(large.begin(), large.end(), std::greater<>());
+    for (const auto& [size, font] : large) {
+      first_.push_back(font);
+      early_[font] = true;
+    }
+  }
 
   std::optional<face_job> next() {
+    if (next_first_ < first_.size()) {
+      return face_job{first_[next_first_++], 1, std::nullopt, 0, 0, 1, true};
+    }
+    while (font_ < fonts_ && early_[font_]) ++font_;
     if (font_ == fonts_) return std::nullopt;
-    const auto files = std::clamp<std::size_t>((fonts_ - font_) / (4 * std::size_t{jobs_}), 1, 32);
-    face_job job{font_, files, std::nullopt, 0, 0, 1};
+    const auto most = std::clamp<std::size_t>((fonts_ - font_) / (4 * std::size_t{jobs_}), 1, 32);
+    std::size_t files = 1;
+    while (files < most && font_ + files < fonts_ && !early_[font_ + files]) ++files;
+    face_job job{font_, files, std::nullopt, 0, 0, 1, false};
     font_ += files;
     return job;
   }
@@ -139,6 +173,9 @@ class face_list {
   std::size_t fonts_;
   unsigned jobs_;
   std::size_t font_ = 0;  // The next file to hand out.
+  std::vector<bool> early_;
+  std::vector<std::size_t> first_;  // Handed out first, largest first.
+  std::size_t next_first_ = 0;
 };
 
 // Counts one face: the work of a job, on any thread.
@@ -297,11 +334,26 @@ class face_counter {
     std::string lines;
     const bool own = *opts_.missing == own_chars_key;
     const row_codes row(*opts_.missing, lists_, own ? own_.get() : nullptr);
+    if (opts_.sequences) return {sequence_lines(face, row)};
     const auto listed = opts_.empty ? row.among(find_empty_chars(face).codes) : row.missing(face);
     for (const auto code : listed) {
       lines += (opts_.code_points ? cli::code_point_text(code) : utf8_encode(code)) + "\n";
     }
     return {std::move(lines)};
+  }
+
+  // What --sequences prints: "U+8FBB 辻 U+E0100 default", a sequence a line.
+  std::string sequence_lines(const font_char_list& face, const row_codes& row) const {
+    std::vector<code_run> covered;
+    face([&](code_run run) { covered.push_back(run); });
+    std::string lines;
+    for (const auto& sequence : covered_sequences(face, covered)) {
+      if (!row.counts(sequence.base)) continue;
+      lines += cli::code_point_text(sequence.base) + " " + utf8_encode(sequence.base) + " " +
+               cli::code_point_text(sequence.selector) + " " +
+               (sequence.glyph ? std::to_string(*sequence.glyph) : "default") + "\n";
+    }
+    return lines;
   }
 
   const std::vector<cli::font_source>& fonts_;
@@ -474,7 +526,9 @@ unsigned threads_that_fit(unsigned jobs) {
     constexpr rlim_t per_thread = rlim_t{72} << 20;
     jobs = static_cast<unsigned>(std::clamp<rlim_t>(limit.rlim_cur / 2 / per_thread, 1, jobs));
   }
-  if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < 4096) {
+  // Where descriptors are plenty (a soft limit of 1,024 is common), they are
+  // not counted: a call for each would cost a run on one font some 0.2 ms.
+  if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < rlim_t{2} * jobs + 64) {
     rlim_t open_now = 0;
     for (rlim_t fd = 0; fd < limit.rlim_cur; ++fd) {
       if (fcntl(static_cast<int>(fd), F_GETFD) != -1) ++open_now;
@@ -524,7 +578,7 @@ int run(const cli::options& opts) {
   cli::progress_line progress(fonts.size() > 1);
   const unsigned jobs =
       threads_that_fit(opts.jobs.value_or(std::max(1u, std::thread::hardware_concurrency())));
-  face_list faces(fonts.size(), jobs);
+  face_list faces(fonts, jobs);
   const face_counter count(fonts, opts, lists, entries, own, jobs);
   std::optional<cli::badge_folder> badges;
   if (!opts.badges.empty()) {

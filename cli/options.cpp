@@ -164,6 +164,10 @@ std::string usage_text() {
          "  --empty KEY    print the characters of set or block KEY that the one\n"
          "                 face given maps to glyphs that draw nothing, one per\n"
          "                 line (not with --json, --csv or --missing)\n"
+         "  --sequences KEY  print the variation sequences of the characters of set\n"
+         "                 or block KEY that the one face given maps, one per line:\n"
+         "                 U+XXXX, the character, the selector and the glyph id, or\n"
+         "                 default (not with --json, --csv or --missing)\n"
          "  --code-points  with --missing, --empty or --diff: U+XXXX, one a line, in\n"
          "                 place of the characters\n"
          "  --check-cff    accepted for scripts: CFF and CFF2 outlines are checked\n"
@@ -229,7 +233,9 @@ std::string help_text() {
   return text;
 }
 
-std::string listing_option(const options& opts) { return opts.empty ? "--empty" : "--missing"; }
+std::string listing_option(const options& opts) {
+  return opts.empty ? "--empty" : opts.sequences ? "--sequences" : "--missing";
+}
 
 options parse_options(std::span<const std::string> args) {
   options result;
@@ -266,10 +272,15 @@ options parse_options(std::span<const std::string> args) {
       result.lists = path_from_text(dir);
     } else if (arg == "--index") {
       result.index = parse_index(value_of(i, "a face number"));
-    } else if (arg == "--missing" || arg == "--empty") {
-      if (result.missing) throw usage_error("give one of --missing and --empty, once");
+    } else if (arg == "--missing" || arg == "--empty" || arg == "--sequences") {
+      if (result.missing) {
+        throw usage_error(arg == "--sequences" || result.sequences
+                              ? "give one of --missing, --empty and --sequences, once"
+                              : "give one of --missing and --empty, once");
+      }
       result.missing = key_of_option(arg, value_of(i, "a set or block key"));
       result.empty = arg == "--empty";
+      result.sequences = arg == "--sequences";
     } else if (arg == "--rank") {
       result.rank = key_of_option(arg, value_of(i, "a set or block key"));
     } else if (arg == "--min") {
@@ -399,6 +410,9 @@ options parse_options(std::span<const std::string> args) {
                                                   result.form != output_form::markdown))) {
     throw usage_error("--html writes its own page: give it without --json, --csv or " +
                       (result.missing ? listing : std::string("--missing")));
+  }
+  if (result.sequences && result.stack) {
+    throw usage_error("--sequences lists one face's sequences: give it without --stack");
   }
   if (result.missing && !result.stack &&
       result.fonts.size() + result.families.size() + result.installed != 1) {

@@ -25,6 +25,9 @@ struct options {
   // With `missing` (--empty KEY): list instead the row's characters that
   // the face maps to glyphs that draw nothing.
   bool empty = false;
+  // With `missing` (--sequences KEY): list instead the variation sequences
+  // of the row's characters that the face maps.
+  bool sequences = false;
   std::filesystem::path html;  // Write the HTML report here; empty: none.
   bool keep_going = false;
   // Files counted at a time; nothing: as many as the machine has cores.
@@ -74,7 +77,8 @@ class usage_error : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The option that lists one row's characters: "--empty" or "--missing".
+// The option that lists one row's characters: "--empty", "--sequences" or
+// "--missing".
 std::string listing_option(const options& opts);
 
 // Reads the arguments after the program name. Throws usage_error.

@@ -38,9 +38,11 @@ using later_part = std::function<void(Unit)>;
 // `take`, in the units' order, on the calling thread.
 //
 // A Unit has `order()`, a key that sorts units as their results are taken,
-// and `weight()`, what its result holds (at least 1), as it is listed;
-// `next` gives units in ascending order, each after every unit given before
-// and every part handed on, and nothing at the end (it is not asked again
+// and `weight()`, what its result holds (at least 1), as it is listed; it
+// may have `early()`: such units are started before the others, whatever
+// their keys (the largest work, so that no thread is left alone with it at
+// the end). `next` gives units whose keys are those of no unit given before
+// nor of a part handed on, and nothing at the end (it is not asked again
 // then). It is asked only while the units listed and not taken weigh less
 // than ordered_window(jobs), on any thread, one call at a time; it must not
 // throw. `work(unit, later)` may hand parts of its unit on through `later`
@@ -83,9 +85,10 @@ void run_ordered(unsigned jobs, const std::function<std::optional<Unit>()>& next
   std::condition_variable helper_wakes;
   std::map<key, slot> listed;  // Listed and not taken.
   std::size_t weight = 0;      // Of `listed`.
-  std::set<key> ready;         // Of `listed`, not started.
-  std::set<key> again;         // Of `listed`, to work again alone.
-  bool alone = false;          // One of them is worked, and nothing else.
+  // Of `listed`, not started: the early ones first, then by key.
+  std::set<std::pair<bool, key>> ready;
+  std::set<key> again;  // Of `listed`, to work again alone.
+  bool alone = false;   // One of them is worked, and nothing else.
   bool listing_done = false;
   bool stop = false;
   unsigned allowed = jobs;  // Units worked at once.
@@ -100,9 +103,11 @@ void run_ordered(unsigned jobs, const std::function<std::optional<Unit>()>& next
   const auto add = [&](Unit&& unit) {
     const auto k = unit.order();
     const std::size_t w = std::max<std::size_t>(1, unit.weight());
+    bool early = false;
+    if constexpr (requires { unit.early(); }) early = unit.early();
     listed.emplace(k, slot{std::move(unit), {}, {}, state::ready, w});
     weight += w;
-    ready.insert(k);
+    ready.insert({!early, k});
   };
   // Keeps a unit listed ahead, so that a thread taking one knows whether
   // any other waits.
@@ -130,7 +135,7 @@ void run_ordered(unsigned jobs, const std::function<std::optional<Unit>()>& next
     if (active >= allowed) return nullptr;
     list_ahead();
     if (ready.empty()) return nullptr;
-    const auto k = *ready.begin();
+    const auto k = ready.begin()->second;
     // Beyond the window only the front unit starts, which must be done for
     // any to be taken.
     if (weight > window && k != listed.begin()->first) return nullptr;

@@ -240,6 +240,15 @@ coverage count_char(const code_source& char_list, const std::filesystem::path& l
 }
 
 coverage count_char(const code_source& char_list, const character_lists& cjk_dict) {
+  // Codes outside every block change no count, so only block codes need
+  // remembering; a run is marked a word at a time, and each block is counted
+  // once at the end.
+  code_bits lines_seen;
+  char_list([&](code_run run) { lines_seen.set(run.first, run.last); });
+  return count_char(lines_seen, cjk_dict);
+}
+
+coverage count_char(const code_bits& lines_seen, const character_lists& cjk_dict) {
   coverage result;
   for (std::size_t i = 0; i < block_row_total; ++i) {
     result.unicode_char_count[i] = {block_rows[i].key, 0};
@@ -250,11 +259,6 @@ coverage count_char(const code_source& char_list, const character_lists& cjk_dic
     result.unassigned_count[i] = {block_rows[i].key, 0};
   }
 
-  // Codes outside every block change no count, so only block codes need
-  // remembering; a run is marked a word at a time, and each block is counted
-  // once at the end.
-  code_bits lines_seen;
-  char_list([&](code_run run) { lines_seen.set(run.first, run.last); });
   std::array<std::size_t, block_row_total> assigned{};
   for (std::size_t r = 0; r < unicode_assigned.size(); ++r) {
     const auto& range = unicode_assigned[r];

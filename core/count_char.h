@@ -101,5 +101,7 @@ coverage count_char(std::span<const char_code> char_list,
 
 // The same count with lists loaded once, for counting many fonts.
 coverage count_char(const code_source& char_list, const character_lists& cjk_dict);
+// The same count of codes already gathered, each counted once.
+coverage count_char(const code_bits& codes, const character_lists& cjk_dict);
 
 }  // namespace korvasto

@@ -59,7 +59,14 @@ counted_face count_face(const font_char_list& face, std::string file, long index
   out.index = index;
   out.entries = request.entries;
   const auto* own = request.own;
-  if (!own && !request.keep_codes) {
+  // The sequences count only those of covered characters: a face with them
+  // is counted from its codes gathered once for both.
+  if (has_sequences(face) && !own && !request.keep_codes) {
+    code_bits mapped;
+    face([&](code_run run) { mapped.set(run.first, run.last); });
+    out.counts = count_char(mapped, request.lists);
+    out.sequences = count_face_sequences(face, mapped, request.lists);
+  } else if (!own && !request.keep_codes) {
     out.counts = count_char(face, request.lists);
   } else {
     // The runs are kept on their way to the counter, so that the face is
@@ -73,6 +80,11 @@ counted_face count_face(const font_char_list& face, std::string file, long index
     };
     out.counts = count_char(kept, request.lists);
     if (own) out.chars = own_row_of(*own, runs);
+    if (has_sequences(face)) {
+      code_bits mapped;
+      for (const auto& run : runs) mapped.set(run.first, run.last);
+      out.sequences = count_face_sequences(face, mapped, request.lists);
+    }
     if (request.keep_codes) {
       join_runs(runs);
       out.codes = std::move(runs);

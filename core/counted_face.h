@@ -10,6 +10,7 @@
 #include "core/code_pages.h"
 #include "core/count_char.h"
 #include "core/empty_glyphs.h"
+#include "core/face_sequences.h"
 #include "core/get_char.h"
 #include "core/missing_char.h"
 #include "core/own_chars.h"
@@ -73,6 +74,8 @@ struct counted_face {
   // unread, since code pages are declared face by face.
   std::vector<stack_member> members;
   std::vector<requirement_check> requirements{};  // Of --require, in its order.
+  // Its variation sequences, row by row; not read for a stack.
+  face_sequences sequences{};
 };
 
 // What a count of a face is asked for.

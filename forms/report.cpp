@@ -59,9 +59,21 @@ catalogue_entries covered_entries(const coverage& counts) {
 
 namespace {
 
+// A row's variation sequences, when the face has a subtable of them.
+struct sequence_columns {
+  bool present = false;
+  bool read = false;
+};
+
+sequence_columns sequence_state(const counted_face& face) {
+  return {face.sequences.present, face.sequences.present && face.sequences.not_read.empty()};
+}
+
 template <typename Row, std::size_t N>
 void add_json_array(std::string& out, const count_table<N>& counts, const std::array<Row, N>& rows,
-                    const count_table<N>& entries, const count_table<N>& empty, bool checked) {
+                    const count_table<N>& entries, const count_table<N>& empty, bool checked,
+                    sequence_columns state, const count_table<N>& sequence_chars,
+                    const count_table<N>& sequences) {
   out += "[";
   for (std::size_t i = 0; i < N; ++i) {
     if (i > 0) out += ", ";
@@ -69,7 +81,13 @@ void add_json_array(std::string& out, const count_table<N>& counts, const std::a
            ", \"count\": " + std::to_string(counts[i].second) +
            ", \"size\": " + std::to_string(rows[i].size) +
            ", \"entries\": " + std::to_string(entries[i].second) +
-           ", \"empty\": " + (checked ? std::to_string(empty[i].second) : "null") + "}";
+           ", \"empty\": " + (checked ? std::to_string(empty[i].second) : "null");
+    if (state.present) {
+      out += ", \"sequence_chars\": " +
+             (state.read ? std::to_string(sequence_chars[i].second) : "null") +
+             ", \"sequences\": " + (state.read ? std::to_string(sequences[i].second) : "null");
+    }
+    out += "}";
   }
   out += "]";
 }
@@ -115,6 +133,31 @@ std::string csv_field(std::string_view raw) {
     out += c;
   }
   return out + "\"";
+}
+
+// The face's variation sequences, then a line for each row that has any.
+std::string sequences_text(const face_sequences& found) {
+  if (!found.present) return "";
+  if (!found.not_read.empty()) {
+    return "Variation sequences: not read, since the 'cmap' subtable of format 14 is not "
+           "sound: " +
+           found.not_read + ".\n";
+  }
+  std::string out = "Variation sequences: " + std::to_string(found.total) + " of " +
+                    std::to_string(found.bases) + " characters\n";
+  const auto add = [&](const auto& rows, const auto& chars, const auto& sequences) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      if (chars[i].second == 0) continue;
+      const std::string name = "  " + std::string(rows[i].name);
+      out += name;
+      out.append(name_column - std::min(name_column - 1, display_width(name)), ' ');
+      out += padded_left(std::to_string(chars[i].second), 6) + " characters, " +
+             std::to_string(sequences[i].second) + " sequences\n";
+    }
+  };
+  add(set_rows, found.chars.cjk_char_count, found.sequences.cjk_char_count);
+  add(block_rows, found.chars.unicode_char_count, found.sequences.unicode_char_count);
+  return out;
 }
 
 std::string code_pages_text(const code_pages& pages) {
@@ -244,6 +287,7 @@ std::string text_report(const counted_face& face) {
   if (!face.empty.not_checked.empty()) {
     out += "Empty glyphs: not checked, since " + face.empty.not_checked + ".\n";
   }
+  out += sequences_text(face.sequences);
   if (!face.members.empty()) {
     return out + "Code pages: declared face by face, so a stack declares none.\n";
   }
@@ -253,11 +297,15 @@ std::string text_report(const counted_face& face) {
 std::string json_report(const counted_face& face) {
   std::string out = "{\"font\": " + json_string(face.file) + ", \"sets\": ";
   const bool checked = face.empty.not_checked.empty();
+  const auto state = sequence_state(face);
+  const auto& found = face.sequences;
   add_json_array(out, face.counts.cjk_char_count, set_rows, face.entries.sets,
-                 face.empty_counts.cjk_char_count, checked);
+                 face.empty_counts.cjk_char_count, checked, state, found.chars.cjk_char_count,
+                 found.sequences.cjk_char_count);
   out += ", \"blocks\": ";
   add_json_array(out, face.counts.unicode_char_count, block_rows, face.entries.blocks,
-                 face.empty_counts.unicode_char_count, checked);
+                 face.empty_counts.unicode_char_count, checked, state,
+                 found.chars.unicode_char_count, found.sequences.unicode_char_count);
   if (face.chars) {
     out += ", \"chars\": {\"name\": " + json_string(face.chars->name) +
            ", \"count\": " + std::to_string(face.chars->count) +
@@ -267,6 +315,9 @@ std::string json_report(const counted_face& face) {
   out += ", \"index\": " + std::to_string(face.index) + ", \"name\": " + json_string(face.name) +
          ", \"empty_checked\": " + (checked ? "true" : "false");
   if (!checked) out += ", \"empty_not_checked\": " + json_string(face.empty.not_checked);
+  if (state.present && !state.read) {
+    out += ", \"sequences_not_read\": " + json_string(found.not_read);
+  }
   std::string requirements;
   if (!face.requirements.empty()) {
     requirements = ", \"requirements\": [";
@@ -295,6 +346,10 @@ std::string csv_header(bool own) {
   for (const auto& block : block_rows) out += "," + std::string(block.key) + " empty";
   out += ",cp936 declared,cp936 covered,cp950 declared,cp950 covered";
   if (own) out += ",chars,chars entries,chars empty";
+  for (const auto& set : set_rows) out += "," + std::string(set.key) + " sequence chars";
+  for (const auto& block : block_rows) out += "," + std::string(block.key) + " sequence chars";
+  for (const auto& set : set_rows) out += "," + std::string(set.key) + " sequences";
+  for (const auto& block : block_rows) out += "," + std::string(block.key) + " sequences";
   return out + "\n";
 }
 
@@ -322,6 +377,15 @@ std::string csv_row(const counted_face& face) {
     out += "," + std::to_string(face.chars->count) + "," + std::to_string(face.chars->size) + "," +
            empty(face.chars_empty);
   }
+  // Blank where the face has no variation sequences to read.
+  const bool read = sequence_state(face).read;
+  const auto sequence = [&](const auto& table) {
+    for (const auto& [key, count] : table) out += "," + (read ? std::to_string(count) : "");
+  };
+  sequence(face.sequences.chars.cjk_char_count);
+  sequence(face.sequences.chars.unicode_char_count);
+  sequence(face.sequences.sequences.cjk_char_count);
+  sequence(face.sequences.sequences.unicode_char_count);
   return out + "\n";
 }
 

@@ -217,17 +217,21 @@ struct format0 {
 
 // Format 2: high-byte mapping through subheaders, codes of one or two bytes.
 struct format2 {
+  // Where the glyph ids start, after the last subheader that a key names.
+  static std::uint64_t glyph_ids_at(table_bytes table, std::uint64_t at) {
+    std::uint32_t subheaders = 0;
+    for (int n = 0; n < 256; ++n)
+      subheaders = std::max(subheaders, be16(table, at + 6 + 2 * n) >> 3);
+    return at + 518 + (std::uint64_t{subheaders} + 1) * 8;
+  }
+
   static bool sound(table_bytes table, std::uint64_t at, std::uint64_t size) {
     if (at + 4 > size) return false;
     const auto length = be16(table, at + 2);
     if (at + length > size || length < 6 + 512) return false;
-    std::uint32_t subheaders = 0;
-    for (int n = 0; n < 256; ++n)
-      subheaders = std::max(subheaders, be16(table, at + 6 + 2 * n) >> 3);
-    const auto glyph_ids = at + 518 + (std::uint64_t{subheaders} + 1) * 8;
+    const auto glyph_ids = glyph_ids_at(table, at);
     if (glyph_ids > size) return false;
-    for (std::uint64_t n = 0; n <= subheaders; ++n) {
-      const auto sub = at + 518 + 8 * n;
+    for (auto sub = at + 518; sub < glyph_ids; sub += 8) {
       const auto count = be16(table, sub + 2);
       const auto offset = be16(table, sub + 6);
       if (count == 0 || offset == 0) continue;
@@ -471,10 +475,7 @@ std::uint64_t cmap_extent(table_bytes table, std::uint64_t size) {
         need(at + be16(table, at + 2));
         need(at + 518);
         if (!holds(table, at + 6, 512)) break;
-        std::uint32_t subheaders = 0;
-        for (int n = 0; n < 256; ++n)
-          subheaders = std::max(subheaders, be16(table, at + 6 + 2 * n) >> 3);
-        need(at + 518 + (std::uint64_t{subheaders} + 1) * 8);
+        need(format2::glyph_ids_at(table, at));
         break;
       }
       case 4: {

@@ -16,15 +16,6 @@ struct loca_table {
   std::vector<std::uint8_t> bytes;
 
   std::size_t entries() const { return bytes.size() / width; }
-  // Entry `n`, below entries(), in bytes of 'glyf'.
-  std::uint64_t offset(std::size_t n) const {
-    const auto* at = bytes.data() + width * n;
-    if (width == 4) {
-      return std::uint64_t{at[0]} << 24 | std::uint64_t{at[1]} << 16 | std::uint64_t{at[2]} << 8 |
-             at[3];
-    }
-    return 2 * (std::uint64_t{at[0]} << 8 | at[1]);
-  }
 };
 
 // The entries of glyphs 0 to `glyph_count` (the last ends the glyph before

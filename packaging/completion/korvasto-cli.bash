@@ -20,7 +20,7 @@ _korvasto_cli() {
   done
   if [[ ! $only_files ]]; then
     case $prev in
-      --missing | --empty | --rank | --require | --require-kept)
+      --missing | --empty | --sequences | --rank | --require | --require-kept)
         _korvasto_cli_matching "$cur" < <("$program" --help 2>/dev/null |
           sed -n '/^The keys for --missing/,/^[^ ]/s/^    \([^ ]*\) .*/\1/p')
         return

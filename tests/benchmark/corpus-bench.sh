@@ -30,8 +30,8 @@ for target in "$corpus" "$corpus/small" /usr/share/fonts "$font"; do
     <("$cli" --jobs 8 --csv --keep-going "$target" 2>&1) ||
     { echo "corpus-bench.sh: --jobs 8 wrote other output than --jobs 1 on $target" >&2; exit 1; }
   hyperfine -N -i --warmup 2 --runs "$runs" --style basic \
-    -n "--jobs 1 $target" "$cli --jobs 1 --csv --keep-going $target" \
-    -n "--jobs 8 $target" "$cli --jobs 8 --csv --keep-going $target"
+    -n "korvasto-cli --jobs 1 $target" "$cli --jobs 1 --csv --keep-going $target" \
+    -n "korvasto-cli --jobs 8 $target" "$cli --jobs 8 --csv --keep-going $target"
 done
 hyperfine -N -i --warmup 1 --runs "$((runs / 4 + 1))" --style basic \
   -n "korvasto-cli --jobs 8 $corpus" "$cli --jobs 8 --csv --keep-going $corpus" \
@@ -42,5 +42,5 @@ members=$(mktemp --suffix=.woff2)
 trap 'rm -f "$members"' EXIT
 /usr/bin/python3 "$root/tests/benchmark/woff2_members.py" "$members"
 hyperfine -N --warmup 1 --runs "$runs" --style basic \
-  -n "--jobs 1 100 WOFF2 members" "$cli --jobs 1 --csv $members" \
-  -n "--jobs 8 100 WOFF2 members" "$cli --jobs 8 --csv $members"
+  -n "korvasto-cli --jobs 1, 100 WOFF2 members" "$cli --jobs 1 --csv $members" \
+  -n "korvasto-cli --jobs 8, 100 WOFF2 members" "$cli --jobs 8 --csv $members"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/count_char.h"
+#include "core/face_sequences.h"
 #include "core/get_char.h"
 #include "tests/support/font_builder.h"
 
@@ -126,6 +127,38 @@ void count_all_cjk_fonts(benchmark::State& state) {
   state.counters["fonts"] = static_cast<double>(fonts.size());
 }
 BENCHMARK(count_all_cjk_fonts)->Unit(benchmark::kMillisecond);
+
+// The variation sequences of a face beside its count: Noto Sans CJK JP
+// holds 14,787 of them, its SC face 25.
+void count_sequences(benchmark::State& state, long face_index) {
+  const char* font = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+  if (!std::filesystem::exists(font)) {
+    state.SkipWithError("font not installed");
+    return;
+  }
+  const auto lists = korvasto::load_character_lists(KORVASTO_LISTS);
+  const auto face = korvasto::font_import_face(font, face_index);
+  korvasto::code_bits mapped;
+  face([&](korvasto::code_run run) { mapped.set(run.first, run.last); });
+  const bool sequences = state.range(0) != 0;
+  for (auto _ : state) {
+    if (sequences) {
+      auto found = korvasto::count_face_sequences(face, mapped, lists);
+      benchmark::DoNotOptimize(found);
+    } else {
+      auto counts = korvasto::count_char(face, lists);
+      benchmark::DoNotOptimize(counts);
+    }
+  }
+}
+BENCHMARK_CAPTURE(count_sequences, NotoSansCJK_JP, 0)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(count_sequences, NotoSansCJK_SC, 2)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

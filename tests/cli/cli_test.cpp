@@ -205,14 +205,16 @@ TEST(Cli, CollectionsGiveOneResultPerMemberInOrder) {
             "basic empty,ext-a empty,compat empty,ext-b empty,ext-c empty,ext-d empty,"
             "ext-e empty,ext-f empty,compat-sup empty,ext-g empty,ext-h empty,ext-i empty,"
             "ext-j empty,cjk-symbols empty,fullwidth empty,bopomofo empty,bopomofo-ext empty,"
-            "cp936 declared,cp936 covered,cp950 declared,cp950 covered");
+            "cp936 declared,cp936 covered,cp950 declared,cp950 covered" +
+                testing::sequence_columns());
   EXPECT_EQ(one[1],
             "pair.ttc,1,Beta Regular,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,"
             "1,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,"
             "2,2,2,27581,2,2,2,2,2,2,27570,27570,87887,2,2,2,2,2,2,2,2,"
             "214,115,20989,6592,472,42718,4149,222,5762,7473,542,4939,4192,622,4298,64,225,43,32,"
             "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,"
-            "false,false,false,false");
+            "false,false,false,false" +
+                std::string(2 * (set_rows.size() + block_rows.size()), ','));
 
   const auto text = run_cli(dir, {"pair.ttc"}).out;
   EXPECT_NE(text.find("pair.ttc, face 0: Alpha Regular\n"), std::string::npos);

@@ -7,6 +7,7 @@
 #endif
 
 #include "core/global_var.h"
+#include "tests/support/cli_output.h"
 #include "tests/support/cli_runner.h"
 #include "tests/support/font_builder.h"
 #include "tests/support/list_files.h"
@@ -63,8 +64,13 @@ TEST(OwnText, CharsRowInEveryForm) {
   ASSERT_EQ(csv.size(), 2u);
   // After the entries, the empty glyphs and the code pages: last.
   EXPECT_NE(csv[0].find("," + std::string(block_rows.back().key) + " entries,"), std::string::npos);
-  EXPECT_TRUE(csv[0].ends_with(",cp950 covered,chars,chars entries,chars empty")) << csv[0];
-  EXPECT_TRUE(csv[1].ends_with(",3,4,0")) << csv[1];
+  // Then the variation sequences' columns, blank for a font without them.
+  EXPECT_TRUE(csv[0].ends_with(",cp950 covered,chars,chars entries,chars empty" +
+                               testing::sequence_columns()))
+      << csv[0];
+  EXPECT_TRUE(
+      csv[1].ends_with(",3,4,0" + std::string(2 * (set_rows.size() + block_rows.size()), ',')))
+      << csv[1];
 
   ASSERT_EQ(run_cli(dir, {"--html", "page.html", "--chars", "text.txt", "alpha.ttf"}).exit_code, 0);
   // The page's data: the row after every other, its entries, and the face's

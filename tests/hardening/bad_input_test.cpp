@@ -425,6 +425,15 @@ const std::vector<bad_input> bad_inputs{
                     {{3, 1, testing::format4({{0x4E00, 1}, {0x4E2D, 2}})}, {0, 5, variations}}));
      },
      "", block_counts({0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 1)},
+    {"VariationSequencesClaiming2To32DefaultRanges",
+     [](const fs::path& dir) {
+       auto variations = testing::format14({0x4E00});
+       set32(variations, 21, 0xFFFFFFFF);  // the default table's count of ranges
+       return write_font(
+           dir, testing::font_with_cmap(
+                    {{3, 1, testing::format4({{0x4E00, 1}, {0x4E2D, 2}})}, {0, 5, variations}}));
+     },
+     "", block_counts({0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 1)},
     {"WoffUnpackingToFarMoreThanItsSize",
      // 128 MiB of zeros deflate to about 128 KB, in a table that is never
      // unpacked: only the tables read are.

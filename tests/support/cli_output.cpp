@@ -2,6 +2,7 @@
 
 #include <regex>
 
+#include "core/global_var.h"
 #include "tests/support/cli_runner.h"
 
 namespace korvasto::testing {
@@ -75,7 +76,9 @@ std::string csv_field(const std::string& csv, std::string_view column) {
 std::vector<std::pair<std::string, json_row>> json_rows(const std::string& json) {
   static const std::regex row(
       "\\{\"key\": \"([^\"]*)\", \"count\": (\\d+), \"size\": (\\d+), "
-      "\"entries\": (\\d+), \"empty\": (\\d+|null)\\}");
+      "\"entries\": (\\d+), \"empty\": (\\d+|null)"
+      // What a row may add after them: its variation sequences.
+      "(?:, \"[a-z_]+\": (?:\\d+|null))*\\}");
   std::vector<std::pair<std::string, json_row>> rows;
   for (auto it = std::sregex_iterator(json.begin(), json.end(), row); it != std::sregex_iterator();
        ++it) {
@@ -93,6 +96,15 @@ std::optional<json_row> json_row_of(const std::string& json, std::string_view ke
     if (row_key == key) return figures;
   }
   return std::nullopt;
+}
+
+std::string sequence_columns() {
+  std::string out;
+  for (const char* what : {" sequence chars", " sequences"}) {
+    for (const auto& set : set_rows) out += "," + std::string(set.key) + what;
+    for (const auto& block : block_rows) out += "," + std::string(block.key) + what;
+  }
+  return out;
 }
 
 }  // namespace korvasto::testing

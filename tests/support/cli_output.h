@@ -32,6 +32,10 @@ struct csv_table {
 };
 csv_table read_csv(const std::string& text);
 
+// The CSV header's last columns, those of the variation sequences:
+// ",<key> sequence chars" for every set and block, then ",<key> sequences".
+std::string sequence_columns();
+
 // The field of column `column` in the first face's row of `csv`.
 std::string csv_field(const std::string& csv, std::string_view column);
 
