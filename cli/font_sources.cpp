@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <memory>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <tuple>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #endif
 
@@ -27,19 +31,41 @@ std::runtime_error no_family(const std::string& family) {
                             "names each");
 }
 
-// The sources without a second one of a file and face: a file that two
-// names reach (a link beside its target, a folder and the installed fonts)
-// is counted once, under the first name met.
-std::vector<font_source> once_each(std::vector<font_source> sources) {
-#ifndef _WIN32
-  std::set<std::tuple<dev_t, ino_t, long>> seen;
-  std::erase_if(sources, [&](const font_source& source) {
-    struct stat file {};
-    // A name that cannot be looked at is counted, and says why.
-    if (source.unreadable || ::stat(source.path.c_str(), &file) != 0) return false;
-    return !seen.emplace(file.st_dev, file.st_ino, source.face.value_or(-1)).second;
-  });
+#ifdef _WIN32
+// The volume and file index that tell one file from another, as device and
+// inode do elsewhere; nothing where the name cannot be opened to look.
+std::optional<std::tuple<DWORD, DWORD, DWORD>> file_identity(const fs::path& path) {
+  // No right to read is asked for, only to look: a file locked by another
+  // program, or one only listable, is still told apart.
+  const HANDLE handle = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+  const std::unique_ptr<void, decltype(&CloseHandle)> closed(handle, &CloseHandle);
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(handle, &info)) return std::nullopt;
+  return std::tuple(info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow);
+}
+#else
+std::optional<std::tuple<dev_t, ino_t>> file_identity(const fs::path& path) {
+  struct stat file {};
+  if (::stat(path.c_str(), &file) != 0) return std::nullopt;
+  return std::tuple(file.st_dev, file.st_ino);
+}
 #endif
+
+// The sources without a second one of a file and face: a file that two
+// names reach (a link beside its target, a folder and the installed fonts,
+// "a.ttf" and "./a.ttf") is counted once, under the first name met.
+std::vector<font_source> once_each(std::vector<font_source> sources) {
+  using identity = decltype(file_identity(fs::path()))::value_type;
+  std::set<std::pair<identity, long>> seen;
+  std::erase_if(sources, [&](const font_source& source) {
+    // A name that cannot be looked at is counted, and says why.
+    if (source.unreadable) return false;
+    const auto file = file_identity(source.path);
+    return file && !seen.emplace(*file, source.face.value_or(-1)).second;
+  });
   return sources;
 }
 

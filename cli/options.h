@@ -28,6 +28,9 @@ struct options {
   // With `missing` (--sequences KEY): list instead the variation sequences
   // of the row's characters that the face maps.
   bool sequences = false;
+  // With `missing` (--regional LANG KEY): list instead the row's characters
+  // whose glyph 'locl' changes under this language system (a tag of four).
+  std::optional<std::string> regional;
   std::filesystem::path html;  // Write the HTML report here; empty: none.
   bool keep_going = false;
   // Files counted at a time; nothing: as many as the machine has cores.

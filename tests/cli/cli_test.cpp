@@ -214,7 +214,7 @@ TEST(Cli, CollectionsGiveOneResultPerMemberInOrder) {
             "214,115,20989,6592,472,42718,4149,222,5762,7473,542,4939,4192,622,4298,64,225,43,32,"
             "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,"
             "false,false,false,false" +
-                std::string(2 * (set_rows.size() + block_rows.size()), ','));
+                testing::sequence_blanks());
 
   const auto text = run_cli(dir, {"pair.ttc"}).out;
   EXPECT_NE(text.find("pair.ttc, face 0: Alpha Regular\n"), std::string::npos);
@@ -348,18 +348,24 @@ TEST(Cli, KeepGoingGoesOnWithTheNextMemberOfACollection) {
 // was opened, which printed nothing and exited 0: counted in every form.
 TEST(Cli, ACff2FontIsCountedInEveryForm) {
   const auto font = fs::path(KORVASTO_TEST_DATA) / "empty-glyphs-cff2.otf";
-  const auto lists = fs::path(KORVASTO_LISTS);
-  const auto text = run_cli(lists, {path_text(font)});
+  // Run elsewhere, so that the repository's lists folder is left as it is.
+  const auto dir = testing::fresh_directory("cli-cff2");
+  const std::vector<std::string> lists{"--lists", KORVASTO_LISTS};
+  const auto run = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), lists.begin(), lists.end());
+    return run_cli(dir, args);
+  };
+  const auto text = run({path_text(font)});
   ASSERT_EQ(text.exit_code, 0) << text.err;
   EXPECT_NE(text.out.find("Empty Glyphs CFF2 Regular\nGB/T 2312 "), std::string::npos) << text.out;
   EXPECT_NE(text.out.find("\nCJK Unified Ideographs                         7 / 20989"),
             std::string::npos)
       << text.out;
-  const auto json = run_cli(lists, {"--json", path_text(font)});
+  const auto json = run({"--json", path_text(font)});
   ASSERT_EQ(json.exit_code, 0) << json.err;
   EXPECT_NE(json.out.find("\"basic\", \"count\": 7, \"size\": 20989"), std::string::npos)
       << json.out;
-  const auto csv = run_cli(lists, {"--csv", path_text(font)});
+  const auto csv = run({"--csv", path_text(font)});
   ASSERT_EQ(csv.exit_code, 0) << csv.err;
   EXPECT_EQ(lines_of(csv.out).size(), 2u) << csv.out;
 }

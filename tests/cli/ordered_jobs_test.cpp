@@ -168,6 +168,14 @@ TEST(OrderedJobs, AnExceptionFromTheWorkIsThrownInItsPlace) {
   }
 }
 
+// Waits until `done()`, or ten seconds: a run that never gets there fails
+// its test rather than hanging.
+template <typename Done>
+void wait_until(const Done& done) {
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!done() && std::chrono::steady_clock::now() < give_up) std::this_thread::yield();
+}
+
 // Work that runs out of memory while other units are worked is done again
 // once they are done, on the calling thread, alone; its thread ends. Alone,
 // running out of memory is the run's.
@@ -183,7 +191,16 @@ TEST(OrderedJobs, WorkOutOfMemoryIsDoneAgainAlone) {
       4, [&] { return items(); },
       [&](unit& u, const later& later) {
         hand_on(u, later);
-        const int others = working++;
+        // Unit 50 and its part 51, handed on just now, are worked at once
+        // the first time: each waits for the other, not for a time, since a
+        // sleep shorter than the system's tick may not sleep at all (as on
+        // Windows), and then no two units would overlap.
+        int others = working++;
+        if (u.value == 51) wait_until([&] { return refused.load() > 0; });
+        if (u.value == 50 && refused.load() == 0) {
+          wait_until([&] { return working.load() > 1; });
+          others = working.load() - 1;
+        }
         std::this_thread::sleep_for(std::chrono::microseconds(300));
         if (u.value % 100 == 50 && others > 0) {
           --working;

@@ -333,7 +333,10 @@ TEST(Badges, OneBadgeForEachFaceAndRequiredRowInAFolderMadeForThem) {
   const auto again = run_cli(
       dir, {"--badge", "out/badges", "--require", "gb2312", "--require", "big5", "full.ttf"});
   EXPECT_EQ(again.exit_code, 1);
-  EXPECT_NE(again.err.find("out/badges/full.ttf-0-big5.json: is a file that is no badge"),
+  // The folder given, and the badge's name joined to it as the system joins
+  // names.
+  EXPECT_NE(again.err.find(path_text(fs::path("out/badges") / "full.ttf-0-big5.json") +
+                           ": is a file that is no badge"),
             std::string::npos)
       << again.err;
   EXPECT_EQ(read_text(dir / "out/badges/full.ttf-0-big5.json"), "{\"mine\": 1}\n");

@@ -107,4 +107,8 @@ std::string sequence_columns() {
   return out;
 }
 
+std::string sequence_blanks() {
+  return std::string(2 * (set_rows.size() + block_rows.size()), ',');
+}
+
 }  // namespace korvasto::testing

@@ -33,8 +33,11 @@ struct csv_table {
 csv_table read_csv(const std::string& text);
 
 // The CSV header's last columns, those of the variation sequences:
-// ",<key> sequence chars" for every set and block, then ",<key> sequences".
+// ",<key> sequence chars" for every set and block, then ",<key> sequences";
+// and the row's blank fields in them, for a font without variation
+// sequences.
 std::string sequence_columns();
+std::string sequence_blanks();
 
 // The field of column `column` in the first face's row of `csv`.
 std::string csv_field(const std::string& csv, std::string_view column);
