@@ -303,7 +303,7 @@ class face_counter {
       const bool keep_codes = !opts_.html.empty() || (opts_.form == cli::output_form::markdown &&
                                                       !opts_.requirements.empty());
       auto result = count_face(face, path_text(path), face_index,
-                               {lists_, entries_, own_.read(), true, opts_.check_cff, keep_codes});
+                               {lists_, entries_, own_.read(), true, keep_codes});
       // A text of --chars that cannot be counted ends the run, once the face
       // has been read: a face that cannot be read is told first.
       own_.get();
@@ -354,8 +354,7 @@ class face_counter {
       }
       return {std::move(lines), std::move(noted)};
     }
-    const auto listed =
-        opts_.empty ? row.among(find_empty_chars(face, true).codes) : row.missing(face);
+    const auto listed = opts_.empty ? row.among(find_empty_chars(face).codes) : row.missing(face);
     for (const auto code : listed) {
       lines += (opts_.code_points ? cli::code_point_text(code) : utf8_encode(code)) + "\n";
     }

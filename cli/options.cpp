@@ -176,9 +176,8 @@ std::string usage_text() {
          "                 the regional one, one per line\n"
          "  --code-points  with --missing, --empty or --diff: U+XXXX, one a line, in\n"
          "                 place of the characters\n"
-         "  --check-cff    look for empty glyphs in CFF and CFF2 outlines too (read\n"
-         "                 glyph by glyph: a large CJK font takes several times as\n"
-         "                 long); TrueType outlines are always checked\n"
+         "  --check-cff    accepted for scripts: CFF and CFF2 outlines are checked\n"
+         "                 for empty glyphs as TrueType ones are\n"
          "  --chars FILE   one more row, chars, of the characters of the UTF-8 text\n"
          "                 FILE (- for standard input), white space and control\n"
          "                 characters aside\n"
@@ -291,7 +290,6 @@ options parse_options(std::span<const std::string> args) {
       result.missing = key_of_option(arg, value_of(i, "a set or block key"));
       result.empty = arg == "--empty";
       result.sequences = arg == "--sequences";
-      if (result.empty) result.check_cff = true;
     } else if (arg == "--regional") {
       if (result.missing)
         throw usage_error("give one of --missing, --empty, --sequences and --regional, once");
@@ -327,7 +325,7 @@ options parse_options(std::span<const std::string> args) {
     } else if (arg == "--code-points") {
       result.code_points = true;
     } else if (arg == "--check-cff") {
-      result.check_cff = true;
+      // CFF outlines are checked as TrueType ones are; kept for scripts.
     } else if (arg == "--html") {
       result.html = path_from_text(value_of(i, "a file to write the report to"));
       if (result.html.empty()) throw usage_error("--html needs a file to write the report to");

@@ -57,9 +57,6 @@ struct options {
   bool code_points = false;  // U+XXXX in place of characters.
   // The run's faces as one, a fallback chain in the order given (--stack).
   bool stack = false;
-  // Read CFF and CFF2 charstrings for empty glyphs too (--check-cff, or
-  // --empty, which asks for them).
-  bool check_cff = false;
   // The release gate: a face that misses one of these ends the run with
   // status 3; with --diff, the rows that may lose no character ("all": every
   // row).

@@ -16,7 +16,7 @@ own_row own_row_of(const own_chars& own, const std::vector<code_run>& runs) {
 }
 
 void add_release_checks(counted_face& result, const font_char_list& face,
-                        const character_lists& lists, const own_chars* own, bool check_cff) {
+                        const character_lists& lists, const own_chars* own) {
   // Only the tables that the counts need can fail a face. A table that a
   // check needs and that cannot be read (a WOFF table that does not unpack)
   // leaves that check undone, and says why, unless the file changed: that
@@ -37,7 +37,7 @@ void add_release_checks(counted_face& result, const font_char_list& face,
   result.pages = check_code_pages(os2, result.counts, result.entries);
   result.pages.os2_failure = os2_failure;
   try {
-    result.empty = find_empty_chars(face, check_cff);
+    result.empty = find_empty_chars(face);
   } catch (const file_error& e) {
     result.empty = {"a table the check reads cannot be read (" + why(e) + ")", {}};
   }
@@ -93,7 +93,7 @@ counted_face count_face(const font_char_list& face, std::string file, long index
   out.face_count = face.face_count();
   out.name = face.face_name();
   if (request.release_checks) {
-    add_release_checks(out, face, request.lists, own, request.check_cff);
+    add_release_checks(out, face, request.lists, own);
   }
   return out;
 }
