@@ -61,7 +61,7 @@ face_diff compare(const std::filesystem::path& old_path, long old_index,
                   const font_char_list& old_face, const std::filesystem::path& new_path,
                   long new_index, const font_char_list& new_face, const character_lists& lists,
                   const catalogue_entries& entries, const own_chars* own) {
-  const count_request request{lists, entries, own, false, false, true};
+  const count_request request{lists, entries, own, false, true};
   const auto a = count_face(old_face, path_text(old_path), old_index, request);
   const auto b = count_face(new_face, path_text(new_path), new_index, request);
   const auto old_codes = in_rows(a.codes), new_codes = in_rows(b.codes);

@@ -34,6 +34,7 @@
 #include "cli/release_gate.h"
 #include "cli/report_target.h"
 #include "core/empty_glyphs.h"
+#include "core/face_regional.h"
 #include "core/face_sequences.h"
 #include "core/file_error.h"
 #include "core/get_char.h"
@@ -98,6 +99,9 @@ struct face_job {
 // What --missing prints for its one face.
 struct missing_text {
   std::string lines;
+  // What the listing could not follow (--regional), one line each, for
+  // standard error.
+  std::string notes = {};
 };
 
 // A counted face and its report in the run's form (text, JSON
@@ -299,7 +303,7 @@ class face_counter {
       const bool keep_codes = !opts_.html.empty() || (opts_.form == cli::output_form::markdown &&
                                                       !opts_.requirements.empty());
       auto result = count_face(face, path_text(path), face_index,
-                               {lists_, entries_, own_.read(), true, opts_.check_cff, keep_codes});
+                               {lists_, entries_, own_.read(), true, keep_codes});
       // A text of --chars that cannot be counted ends the run, once the face
       // has been read: a face that cannot be read is told first.
       own_.get();
@@ -335,8 +339,22 @@ class face_counter {
     const bool own = *opts_.missing == own_chars_key;
     const row_codes row(*opts_.missing, lists_, own ? own_.get() : nullptr);
     if (opts_.sequences) return {sequence_lines(face, row)};
-    const auto listed =
-        opts_.empty ? row.among(find_empty_chars(face, true).codes) : row.missing(face);
+    if (opts_.regional) {
+      std::vector<std::string> notes;
+      const auto changed_chars = regional_glyphs(face, *opts_.regional, notes);
+      std::string noted;
+      for (const auto& note : notes) {
+        noted += "korvasto-cli: " + path_text(fonts_[font].path) + ": note: " + note + "\n";
+      }
+      for (const auto& changed : changed_chars) {
+        if (!row.counts(changed.code)) continue;
+        lines += cli::code_point_text(changed.code) + " " + utf8_encode(changed.code) + " " +
+                 std::to_string(changed.default_glyph) + " " + std::to_string(changed.regional) +
+                 "\n";
+      }
+      return {std::move(lines), std::move(noted)};
+    }
+    const auto listed = opts_.empty ? row.among(find_empty_chars(face).codes) : row.missing(face);
     for (const auto code : listed) {
       lines += (opts_.code_points ? cli::code_point_text(code) : utf8_encode(code)) + "\n";
     }
@@ -444,6 +462,7 @@ class face_writer {
     }
     if (auto* missing = std::get_if<missing_text>(&out.value)) {
       cli::write_out(missing->lines);
+      if (!missing->notes.empty()) std::fputs(missing->notes.c_str(), stderr);
     } else if (opts_.rank) {
       ranked_.push_back(std::move(std::get<reported_face>(out.value)));
       return true;

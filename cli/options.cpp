@@ -7,6 +7,7 @@
 #include "core/file_error.h"
 #include "core/global_var.h"
 #include "core/missing_char.h"
+#include "core/sfnt/gsub.h"
 
 namespace korvasto::cli {
 namespace {
@@ -168,11 +169,15 @@ std::string usage_text() {
          "                 or block KEY that the one face given maps, one per line:\n"
          "                 U+XXXX, the character, the selector and the glyph id, or\n"
          "                 default (not with --json, --csv or --missing)\n"
+         "  --regional LANG KEY  print the characters of set or block KEY whose\n"
+         "                 glyph the one face given changes through 'locl' under\n"
+         "                 LANG (zh-Hans, zh-Hant, zh-HK, zh-MO, ja, ko, or a tag such\n"
+         "                 as ZHS): U+XXXX, the character, the default glyph id and\n"
+         "                 the regional one, one per line\n"
          "  --code-points  with --missing, --empty or --diff: U+XXXX, one a line, in\n"
          "                 place of the characters\n"
-         "  --check-cff    look for empty glyphs in CFF and CFF2 outlines too (read\n"
-         "                 glyph by glyph: a large CJK font takes several times as\n"
-         "                 long); TrueType outlines are always checked\n"
+         "  --check-cff    accepted for scripts: CFF and CFF2 outlines are checked\n"
+         "                 for empty glyphs as TrueType ones are\n"
          "  --chars FILE   one more row, chars, of the characters of the UTF-8 text\n"
          "                 FILE (- for standard input), white space and control\n"
          "                 characters aside\n"
@@ -235,7 +240,10 @@ std::string help_text() {
 }
 
 std::string listing_option(const options& opts) {
-  return opts.empty ? "--empty" : opts.sequences ? "--sequences" : "--missing";
+  return opts.empty       ? "--empty"
+         : opts.sequences ? "--sequences"
+         : opts.regional  ? "--regional"
+                          : "--missing";
 }
 
 options parse_options(std::span<const std::string> args) {
@@ -282,7 +290,20 @@ options parse_options(std::span<const std::string> args) {
       result.missing = key_of_option(arg, value_of(i, "a set or block key"));
       result.empty = arg == "--empty";
       result.sequences = arg == "--sequences";
-      if (result.empty) result.check_cff = true;
+    } else if (arg == "--regional") {
+      if (result.missing)
+        throw usage_error("give one of --missing, --empty, --sequences and --regional, once");
+      const auto& language = value_of(
+          i, "a language (zh-Hans, zh-Hant, zh-HK, zh-MO, ja, ko or a tag) and a set or block key");
+      auto tag = language_tag(language);
+      if (tag.empty()) {
+        throw usage_error(
+            "--regional needs a language: zh-Hans, zh-Hant, zh-HK, zh-MO, ja, ko or an OpenType "
+            "tag such as ZHS, not " +
+            language);
+      }
+      result.regional = std::move(tag);
+      result.missing = key_of_option(arg, value_of(i, "a set or block key after the language"));
     } else if (arg == "--rank") {
       result.rank = key_of_option(arg, value_of(i, "a set or block key"));
     } else if (arg == "--min") {
@@ -304,7 +325,7 @@ options parse_options(std::span<const std::string> args) {
     } else if (arg == "--code-points") {
       result.code_points = true;
     } else if (arg == "--check-cff") {
-      result.check_cff = true;
+      // CFF outlines are checked as TrueType ones are; kept for scripts.
     } else if (arg == "--html") {
       result.html = path_from_text(value_of(i, "a file to write the report to"));
       if (result.html.empty()) throw usage_error("--html needs a file to write the report to");
@@ -413,8 +434,8 @@ options parse_options(std::span<const std::string> args) {
     throw usage_error("--html writes its own page: give it without --json, --csv or " +
                       (result.missing ? listing : std::string("--missing")));
   }
-  if (result.sequences && result.stack) {
-    throw usage_error("--sequences lists one face's sequences: give it without --stack");
+  if ((result.sequences || result.regional) && result.stack) {
+    throw usage_error(listing_option(result) + " lists one face's glyphs: give it without --stack");
   }
   if (result.missing && !result.stack &&
       result.fonts.size() + result.families.size() + result.installed != 1) {

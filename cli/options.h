@@ -28,6 +28,9 @@ struct options {
   // With `missing` (--sequences KEY): list instead the variation sequences
   // of the row's characters that the face maps.
   bool sequences = false;
+  // With `missing` (--regional LANG KEY): list instead the row's characters
+  // whose glyph 'locl' changes under this language system (a tag of four).
+  std::optional<std::string> regional;
   std::filesystem::path html;  // Write the HTML report here; empty: none.
   bool keep_going = false;
   // Files counted at a time; nothing: as many as the machine has cores.
@@ -54,9 +57,6 @@ struct options {
   bool code_points = false;  // U+XXXX in place of characters.
   // The run's faces as one, a fallback chain in the order given (--stack).
   bool stack = false;
-  // Read CFF and CFF2 charstrings for empty glyphs too (--check-cff, or
-  // --empty, which asks for them).
-  bool check_cff = false;
   // The release gate: a face that misses one of these ends the run with
   // status 3; with --diff, the rows that may lose no character ("all": every
   // row).

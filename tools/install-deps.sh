@@ -25,6 +25,7 @@ packages=(
   nodejs  # runs the report's script in its file-name test
   fonts-droid-fallback qt6-translations-l10n
   fonts-hanazono  # a family split over two files, for the --stack test
+  libharfbuzz-bin  # hb-shape, the oracle of the regional forms
   dpkg-dev file desktop-file-utils gzip appstream
 )
 # dpkg-dev and file: CPack's Debian generator finds the programs' libraries
