@@ -174,6 +174,10 @@ std::string usage_text() {
          "                 LANG (zh-Hans, zh-Hant, zh-HK, zh-MO, ja, ko, or a tag such\n"
          "                 as ZHS): U+XXXX, the character, the default glyph id and\n"
          "                 the regional one, one per line\n"
+         "  --vertical     print the characters Unicode marks Tu or Tr in vertical\n"
+         "                 text that the one face given maps and its 'vert' leaves\n"
+         "                 as they are: U+XXXX, the character and Tu or Tr, one per\n"
+         "                 line\n"
          "  --code-points  with --missing, --empty or --diff: U+XXXX, one a line, in\n"
          "                 place of the characters\n"
          "  --check-cff    accepted for scripts: CFF and CFF2 outlines are checked\n"
@@ -243,6 +247,7 @@ std::string listing_option(const options& opts) {
   return opts.empty       ? "--empty"
          : opts.sequences ? "--sequences"
          : opts.regional  ? "--regional"
+         : opts.vertical  ? "--vertical"
                           : "--missing";
 }
 
@@ -304,6 +309,13 @@ options parse_options(std::span<const std::string> args) {
       }
       result.regional = std::move(tag);
       result.missing = key_of_option(arg, value_of(i, "a set or block key after the language"));
+    } else if (arg == "--vertical") {
+      if (result.missing) {
+        throw usage_error(
+            "give one of --missing, --empty, --sequences, --regional and --vertical, once");
+      }
+      result.vertical = true;
+      result.missing = std::string();
     } else if (arg == "--rank") {
       result.rank = key_of_option(arg, value_of(i, "a set or block key"));
     } else if (arg == "--min") {
@@ -434,7 +446,7 @@ options parse_options(std::span<const std::string> args) {
     throw usage_error("--html writes its own page: give it without --json, --csv or " +
                       (result.missing ? listing : std::string("--missing")));
   }
-  if ((result.sequences || result.regional) && result.stack) {
+  if ((result.sequences || result.regional || result.vertical) && result.stack) {
     throw usage_error(listing_option(result) + " lists one face's glyphs: give it without --stack");
   }
   if (result.missing && !result.stack &&

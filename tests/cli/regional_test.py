@@ -11,7 +11,8 @@ characters whose glyph hb-shape changes, with hb-shape's glyph ids, and
 say on standard error that the contextual lookup is not followed. Its
 'vert' gives U+3001 (Tu) and U+3008 (Tr) glyphs of their own, not U+3002
 and U+3009: --json's vertical counts must be what hb-shape --direction=ttb
-changes, on it and on face 0 of each real font. For each real font given that exists, face 0's
+changes, and --vertical list the rest, on it and on face 0 of each real
+font. For each real font given that exists, face 0's
 listing of the basic row under each language must be the glyphs hb-shape
 gives those characters. Exits 77 (skipped) without hb-shape
 (Debian: libharfbuzz-bin).
@@ -103,6 +104,10 @@ def check_vertical(cli, lists, font, failures):
     report = json.loads(run(cli, "--lists", lists, "--json", "--index", "0", font))
     vertical = report.get("vertical", {})
     mapped = set(TTFont(font, fontNumber=0, lazy=True)["cmap"].getBestCmap())
+    left = {}
+    for line in run(cli, "--lists", lists, "--index", "0", "--vertical", font).splitlines():
+        code, char, kind = line.split(" ")
+        left.setdefault(kind, set()).add(char)
     for kind, total, changed in (("Tu", "upright", "upright_vert"),
                                  ("Tr", "rotated", "rotated_vert")):
         text = "".join(chr(c) for c in marked(kind) if c in mapped)
@@ -115,6 +120,9 @@ def check_vertical(cli, lists, font, failures):
         got = (vertical.get(total), vertical.get(changed))
         if got != want:
             failures.append((font, kind, "counted", got, "hb-shape", want))
+        same = {c for c, a, b in zip(text, across, down) if a == b}
+        if left.get(kind, set()) != same:
+            failures.append((font, kind, "--vertical", left.get(kind), "hb-shape", same))
 
 
 def main(cli, lists, work, *real_fonts):
