@@ -11,6 +11,7 @@
 #include "core/count_char.h"
 #include "core/empty_glyphs.h"
 #include "core/face_sequences.h"
+#include "core/face_vertical.h"
 #include "core/get_char.h"
 #include "core/missing_char.h"
 #include "core/own_chars.h"
@@ -76,6 +77,8 @@ struct counted_face {
   std::vector<requirement_check> requirements{};  // Of --require, in its order.
   // Its variation sequences, row by row; not read for a stack.
   face_sequences sequences{};
+  // Its vertical forms; not read for a stack.
+  vertical_forms vertical{};
 };
 
 // What a count of a face is asked for.
