@@ -22,9 +22,7 @@ import shutil
 import subprocess
 import sys
 
-from fontTools.feaLib.builder import addOpenTypeFeaturesFromString
-from fontTools.fontBuilder import FontBuilder
-from fontTools.pens.ttGlyphPen import TTGlyphPen
+from fixture_font import build_font  # beside this script
 from fontTools.ttLib import TTFont
 
 LANGUAGES = ["zh-Hans", "zh-Hant", "zh-HK", "ja", "ko"]
@@ -52,24 +50,9 @@ feature locl {
 def fixture(path):
     glyphs = [".notdef", "bone", "straight", "blade", "bone.sc", "blade.sc", "bone.tc",
               "straight.hk", "comma", "stop", "bracket", "closing", "comma.v", "bracket.v"]
-    builder = FontBuilder(1000, isTTF=True)
-    builder.setupGlyphOrder(glyphs)
-    builder.setupCharacterMap({0x9AA8: "bone", 0x76F4: "straight", 0x5203: "blade",
-                               0x3001: "comma", 0x3002: "stop", 0x3008: "bracket",
-                               0x3009: "closing"})
-    pen = TTGlyphPen(None)
-    pen.moveTo((0, 0))
-    pen.lineTo((0, 100))
-    pen.lineTo((100, 0))
-    pen.closePath()
-    builder.setupGlyf({name: pen.glyph() for name in glyphs})
-    builder.setupHorizontalMetrics({name: (1000, 0) for name in glyphs})
-    builder.setupHorizontalHeader(ascent=880, descent=-120)
-    builder.setupNameTable({"familyName": "Regional", "styleName": "Regular"})
-    builder.setupOS2()
-    builder.setupPost()
-    addOpenTypeFeaturesFromString(builder.font, FEATURES)
-    builder.save(path)
+    cmap = {0x9AA8: "bone", 0x76F4: "straight", 0x5203: "blade", 0x3001: "comma",
+            0x3002: "stop", 0x3008: "bracket", 0x3009: "closing"}
+    build_font(path, "Regional", glyphs, cmap, features=FEATURES)
 
 
 def run(cli, *args):
