@@ -36,7 +36,8 @@ glyph_emptiness empty_cff_glyphs(const sfnt_face& face, bool cff2,
                                  const std::vector<std::uint32_t>& glyphs) {
   const char* const name = cff2 ? "CFF2" : "CFF ";
   const auto place = face.place(name);
-  if (!place) return {};
+  // A face that maps no character to a glyph has nothing to read.
+  if (!place || glyphs.empty()) return {};
   const auto shared = face.file().shared().of<shared_cff>(place->tag, place->offset, place->length);
   // The faces take turns: the first reads the table and runs the glyphs,
   // the others find them run. A collection's faces mostly map the same
