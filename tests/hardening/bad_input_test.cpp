@@ -434,6 +434,15 @@ const std::vector<bad_input> bad_inputs{
                     {{3, 1, testing::format4({{0x4E00, 1}, {0x4E2D, 2}})}, {0, 5, variations}}));
      },
      "", block_counts({0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 1)},
+    {"GsubWhoseListsRunPastItsEnd",
+     [](const fs::path& dir) {
+       // Version 1.0, every list at offset 10, where a count of 65,535 stands.
+       const bytes gsub{0, 1, 0, 0, 0, 10, 0, 10, 0, 10, 0xFF, 0xFF};
+       const auto cmap =
+           testing::cmap_table({{3, 1, testing::format4({{0x4E00, 1}, {0x4E2D, 2}})}});
+       return write_font(dir, testing::font_with({{"cmap", cmap}, {"GSUB", gsub}}));
+     },
+     "", block_counts({0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 1)},
     {"WoffUnpackingToFarMoreThanItsSize",
      // 128 MiB of zeros deflate to about 128 KB, in a table that is never
      // unpacked: only the tables read are.
