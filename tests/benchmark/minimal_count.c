@@ -13,13 +13,15 @@
 #include <fcntl.h>
 #include <stdint.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #define END 0x33480u /* one past the last code counted (the last block row's) */
-static uint64_t bits[(END + 63) / 64];
+#define WORDS ((END + 63) / 64)
+static uint64_t* bits; /* the face's, among every face's */
 static const uint8_t* font;
 static size_t font_size;
 
@@ -88,41 +90,6 @@ static unsigned count_range(uint32_t first, uint32_t last) {
   unsigned n = 0;
   for (uint32_t code = first; code <= last; code++) n += (unsigned)has(code);
   return n;
-}
-
-/* The lists' codes that can count, decoded once for every face. */
-static uint32_t codes[200000];
-static unsigned list_start[LISTS + 1];
-
-static int read_lists(void) {
-  static char text[1 << 18];
-  unsigned used = 0;
-  for (int l = 0; l < LISTS; l++) {
-    char name[64];
-    snprintf(name, sizeof name, "%s-han.txt", lists[l]);
-    const int all_codes = l >= LISTS - 2;
-    const int list = open(name, O_RDONLY);
-    const ssize_t size = list < 0 ? -1 : read(list, text, sizeof text);
-    if (size < 0) return 0;
-    close(list);
-    list_start[l] = used;
-    for (ssize_t p = 0; p < size;) {
-      const unsigned char b = (unsigned char)text[p];
-      int length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-      if (p + length > size) break;
-      const uint32_t code = length == 1   ? b
-                            : length == 2 ? (b & 31u) << 6 | (text[p + 1] & 63u)
-                            : length == 3
-                                ? (b & 15u) << 12 | (text[p + 1] & 63u) << 6 | (text[p + 2] & 63u)
-                                : (b & 7u) << 18 | (text[p + 1] & 63u) << 12 |
-                                      (text[p + 2] & 63u) << 6 | (text[p + 3] & 63u);
-      p += length;
-      if (code == '\n' || code == '\r') continue;
-      if (all_codes ? code < END : in_ranges(code, blocks, OLD_BLOCKS)) codes[used++] = code;
-    }
-  }
-  list_start[LISTS] = used;
-  return 1;
 }
 
 static void read_format4(size_t at, unsigned glyphs) {
@@ -222,21 +189,51 @@ static void read_face(size_t directory) {
 static char out[1 << 16];
 static int used;
 
-static void count_face(long face) {
-  unsigned counts[LISTS], level2_more = 0, level3_more = 0;
+/* Each list is decoded once, and its codes counted in every face as they
+ * come. */
+static int count_lists(uint64_t* faces_bits, long faces, unsigned* counts, unsigned* level2_more,
+                       unsigned* level3_more) {
+  static char text[1 << 18];
   for (int l = 0; l < LISTS; l++) {
-    unsigned n = 0;
-    for (unsigned c = list_start[l]; c < list_start[l + 1]; c++) {
-      const uint32_t code = codes[c];
-      if (!has(code)) continue;
-      n++;
-      if (l == TONGYONG && !in_level1(code)) {
-        level2_more++;
-        level3_more += (unsigned)!in_ranges(code, level3, 5);
+    char name[64];
+    snprintf(name, sizeof name, "%s-han.txt", lists[l]);
+    const int all_codes = l >= LISTS - 2;
+    const int list = open(name, O_RDONLY);
+    const ssize_t size = list < 0 ? -1 : read(list, text, sizeof text);
+    if (size < 0) return 0;
+    close(list);
+    for (ssize_t p = 0; p < size;) {
+      const unsigned char b = (unsigned char)text[p];
+      int length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+      if (p + length > size) break;
+      const uint32_t code = length == 1   ? b
+                            : length == 2 ? (b & 31u) << 6 | (text[p + 1] & 63u)
+                            : length == 3
+                                ? (b & 15u) << 12 | (text[p + 1] & 63u) << 6 | (text[p + 2] & 63u)
+                                : (b & 7u) << 18 | (text[p + 1] & 63u) << 12 |
+                                      (text[p + 2] & 63u) << 6 | (text[p + 3] & 63u);
+      p += length;
+      if (code == '\n' || code == '\r') continue;
+      /* Most entries lie in the CJK Unified Ideographs block. */
+      if (!(all_codes ? code < END
+                      : (code >= 0x4E00 && code <= 0x9FFF) || in_ranges(code, blocks, OLD_BLOCKS)))
+        continue;
+      const int extra = l == TONGYONG && !in_level1(code);
+      for (long face = 0; face < faces; face++) {
+        if (!((faces_bits[WORDS * face + (code >> 6)] >> (code & 63)) & 1)) continue;
+        counts[LISTS * face + l]++;
+        if (extra) {
+          level2_more[face]++;
+          level3_more[face] += (unsigned)!in_ranges(code, level3, 5);
+        }
       }
     }
-    counts[l] = n;
   }
+  return 1;
+}
+
+static void write_face(long face, const unsigned* counts, unsigned level2_more,
+                       unsigned level3_more) {
   unsigned block_counts[BLOCKS];
   for (int b = 0; b < BLOCKS; b++) block_counts[b] = count_range(blocks[b][0], blocks[b][1]);
   unsigned level1_count =
@@ -264,15 +261,25 @@ int main(int argc, char** argv) {
   if (fd < 0 || fstat(fd, &status) != 0) return 1;
   font_size = (size_t)status.st_size;
   font = mmap(NULL, font_size, PROT_READ, MAP_PRIVATE, fd, 0);
-  if (font == MAP_FAILED || !read_lists()) return 1;
+  if (font == MAP_FAILED) return 1;
   const int collection = u32(0) == 0x74746366u; /* 'ttcf' */
   const long faces = collection ? (long)u32(8) : 1;
+  uint64_t* faces_bits = calloc((size_t)faces * WORDS, sizeof *faces_bits);
+  unsigned* counts = calloc((size_t)faces * (LISTS + 2), sizeof *counts);
+  if (!faces_bits || !counts) return 1;
+  unsigned *level2_more = counts + LISTS * faces, *level3_more = level2_more + faces;
   for (long face = 0; face < faces; face++) {
-    memset(bits, 0, sizeof bits);
+    bits = faces_bits + WORDS * face;
     read_face(collection ? u32(12 + 4 * (size_t)face) : 0);
-    count_face(face);
-    if (write(1, out, (size_t)used) != used) return 1;
-    used = 0;
+  }
+  if (!count_lists(faces_bits, faces, counts, level2_more, level3_more)) return 1;
+  for (long face = 0; face < faces; face++) {
+    bits = faces_bits + WORDS * face;
+    write_face(face, counts + LISTS * face, level2_more[face], level3_more[face]);
+    if (used > (int)sizeof out / 2 || face == faces - 1) {
+      if (write(1, out, (size_t)used) != used) return 1;
+      used = 0;
+    }
   }
   return 0;
 }
