@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <optional>
 #include <tuple>
 
@@ -9,6 +10,7 @@
 #include "cli/other_fonts.h"
 #include "core/code_runs.h"
 #include "core/counted_face.h"
+#include "core/face_sequences.h"
 #include "core/file_error.h"
 #include "core/get_char.h"
 #include "core/global_var.h"
@@ -61,7 +63,7 @@ face_diff compare(const std::filesystem::path& old_path, long old_index,
                   const font_char_list& old_face, const std::filesystem::path& new_path,
                   long new_index, const font_char_list& new_face, const character_lists& lists,
                   const catalogue_entries& entries, const own_chars* own) {
-  const count_request request{lists, entries, own, false, false, true};
+  const count_request request{lists, entries, own, false, true};
   const auto a = count_face(old_face, path_text(old_path), old_index, request);
   const auto b = count_face(new_face, path_text(new_path), new_index, request);
   const auto old_codes = in_rows(a.codes), new_codes = in_rows(b.codes);
@@ -75,7 +77,43 @@ face_diff compare(const std::filesystem::path& old_path, long old_index,
                  runs_without(new_codes, old_codes),
                  runs_without(old_codes, new_codes)};
   diff.rows = row_changes(a, b, diff.added, diff.removed, lists, own);
+  diff.sequences = a.sequences.present || b.sequences.present;
+  if (diff.sequences) {
+    const auto pairs_of = [](const font_char_list& face, const std::vector<code_run>& codes) {
+      std::vector<sequence_pair> pairs;
+      for (const auto& s : covered_sequences(face, codes)) pairs.emplace_back(s.base, s.selector);
+      return pairs;
+    };
+    const auto old_pairs = pairs_of(old_face, a.codes), new_pairs = pairs_of(new_face, b.codes);
+    std::set_difference(new_pairs.begin(), new_pairs.end(), old_pairs.begin(), old_pairs.end(),
+                        std::back_inserter(diff.sequences_added));
+    std::set_difference(old_pairs.begin(), old_pairs.end(), new_pairs.begin(), new_pairs.end(),
+                        std::back_inserter(diff.sequences_removed));
+    for (auto& row : diff.rows) {
+      const row_codes codes(row.key, lists, own);
+      for (const auto& [base, selector] : diff.sequences_added)
+        row.sequences_added += codes.counts(base);
+      for (const auto& [base, selector] : diff.sequences_removed) {
+        row.sequences_removed += codes.counts(base);
+      }
+    }
+  }
   return diff;
+}
+
+void add_pairs(std::string& out, const std::vector<sequence_pair>& pairs) {
+  for (const auto& [base, selector] : pairs) {
+    out += "    " + code_point_text(base) + " " + code_point_text(selector) + "\n";
+  }
+}
+
+std::string json_pairs(const std::vector<sequence_pair>& pairs) {
+  std::string out = "[";
+  for (const auto& [base, selector] : pairs) {
+    out += (out.size() > 1 ? ", \"" : "\"") + code_point_text(base) + " " +
+           code_point_text(selector) + "\"";
+  }
+  return out + "]";
 }
 
 std::string block_name_of(char_code code) {
@@ -212,6 +250,16 @@ std::string diff_text(const face_diff& diff, bool code_points) {
   add_runs(out, diff.added, code_points);
   out += "Removed: " + std::to_string(code_total(diff.removed)) + " code points\n";
   add_runs(out, diff.removed, code_points);
+  if (!diff.sequences) return out;
+  for (const auto& row : diff.rows) {
+    if (row.sequences_added == 0 && row.sequences_removed == 0) continue;
+    out += std::string(row.key) + "  sequences +" + std::to_string(row.sequences_added) + " −" +
+           std::to_string(row.sequences_removed) + "\n";
+  }
+  out += "Sequences added: " + std::to_string(diff.sequences_added.size()) + "\n";
+  add_pairs(out, diff.sequences_added);
+  out += "Sequences removed: " + std::to_string(diff.sequences_removed.size()) + "\n";
+  add_pairs(out, diff.sequences_removed);
   return out;
 }
 
@@ -225,10 +273,19 @@ std::string diff_json(const face_diff& diff) {
            ", \"old\": " + std::to_string(row.old_count) +
            ", \"new\": " + std::to_string(row.new_count) +
            ", \"added\": " + std::to_string(row.added) +
-           ", \"removed\": " + std::to_string(row.removed) + "}";
+           ", \"removed\": " + std::to_string(row.removed);
+    if (diff.sequences) {
+      out += ", \"sequences_added\": " + std::to_string(row.sequences_added) +
+             ", \"sequences_removed\": " + std::to_string(row.sequences_removed);
+    }
+    out += "}";
   }
-  return out + "], \"added\": " + json_runs(diff.added) +
-         ", \"removed\": " + json_runs(diff.removed) + "}\n";
+  out += "], \"added\": " + json_runs(diff.added) + ", \"removed\": " + json_runs(diff.removed);
+  if (diff.sequences) {
+    out += ", \"sequences_added\": " + json_pairs(diff.sequences_added) +
+           ", \"sequences_removed\": " + json_pairs(diff.sequences_removed);
+  }
+  return out + "}\n";
 }
 
 }  // namespace korvasto::cli

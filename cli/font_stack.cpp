@@ -85,7 +85,7 @@ counted_face count_stack(const std::vector<font_source>& fonts, const options& o
       for (const auto& run : given) member.codes_first += run.last - run.first + 1;
       // Its empty glyphs matter only where it gives the character.
       if (!given.empty()) {
-        const auto found = find_empty_chars(member_face, opts.check_cff);
+        const auto found = find_empty_chars(member_face);
         if (!found.not_checked.empty() && not_checked.empty()) {
           not_checked =
               found.not_checked + " (" + member.file + ", face " + std::to_string(index) + ")";

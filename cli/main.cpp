@@ -36,6 +36,7 @@
 #include "core/empty_glyphs.h"
 #include "core/face_regional.h"
 #include "core/face_sequences.h"
+#include "core/face_vertical.h"
 #include "core/file_error.h"
 #include "core/get_char.h"
 #include "core/missing_char.h"
@@ -303,7 +304,7 @@ class face_counter {
       const bool keep_codes = !opts_.html.empty() || (opts_.form == cli::output_form::markdown &&
                                                       !opts_.requirements.empty());
       auto result = count_face(face, path_text(path), face_index,
-                               {lists_, entries_, own_.read(), true, opts_.check_cff, keep_codes});
+                               {lists_, entries_, own_.read(), true, keep_codes});
       // A text of --chars that cannot be counted ends the run, once the face
       // has been read: a face that cannot be read is told first.
       own_.get();
@@ -336,6 +337,7 @@ class face_counter {
                              path_text(fonts_[font].path) + "#N");
     }
     std::string lines;
+    if (opts_.vertical) return {vertical_lines(face)};
     const bool own = *opts_.missing == own_chars_key;
     const row_codes row(*opts_.missing, lists_, own ? own_.get() : nullptr);
     if (opts_.sequences) return {sequence_lines(face, row)};
@@ -354,12 +356,29 @@ class face_counter {
       }
       return {std::move(lines), std::move(noted)};
     }
-    const auto listed =
-        opts_.empty ? row.among(find_empty_chars(face, true).codes) : row.missing(face);
+    const auto listed = opts_.empty ? row.among(find_empty_chars(face).codes) : row.missing(face);
     for (const auto code : listed) {
       lines += (opts_.code_points ? cli::code_point_text(code) : utf8_encode(code)) + "\n";
     }
     return {std::move(lines)};
+  }
+
+  // What --vertical prints: "U+3001 、 Tu", the Tu characters first.
+  static std::string vertical_lines(const font_char_list& face) {
+    code_bits mapped;
+    face([&](code_run run) { mapped.set(run.first, run.last); });
+    const auto vertical = read_vertical_forms(face, mapped);
+    if (!vertical.not_read.empty()) {
+      throw face.face().error("its 'GSUB' table is not sound: " + vertical.not_read);
+    }
+    std::string lines;
+    for (const auto code : vertical.upright_left) {
+      lines += cli::code_point_text(code) + " " + utf8_encode(code) + " Tu\n";
+    }
+    for (const auto code : vertical.rotated_left) {
+      lines += cli::code_point_text(code) + " " + utf8_encode(code) + " Tr\n";
+    }
+    return lines;
   }
 
   // What --sequences prints: "U+8FBB 辻 U+E0100 default", a sequence a line.

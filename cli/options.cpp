@@ -174,11 +174,14 @@ std::string usage_text() {
          "                 LANG (zh-Hans, zh-Hant, zh-HK, zh-MO, ja, ko, or a tag such\n"
          "                 as ZHS): U+XXXX, the character, the default glyph id and\n"
          "                 the regional one, one per line\n"
+         "  --vertical     print the characters Unicode marks Tu or Tr in vertical\n"
+         "                 text that the one face given maps and its 'vert' leaves\n"
+         "                 as they are: U+XXXX, the character and Tu or Tr, one per\n"
+         "                 line\n"
          "  --code-points  with --missing, --empty or --diff: U+XXXX, one a line, in\n"
          "                 place of the characters\n"
-         "  --check-cff    look for empty glyphs in CFF and CFF2 outlines too (read\n"
-         "                 glyph by glyph: a large CJK font takes several times as\n"
-         "                 long); TrueType outlines are always checked\n"
+         "  --check-cff    accepted for scripts: CFF and CFF2 outlines are checked\n"
+         "                 for empty glyphs as TrueType ones are\n"
          "  --chars FILE   one more row, chars, of the characters of the UTF-8 text\n"
          "                 FILE (- for standard input), white space and control\n"
          "                 characters aside\n"
@@ -244,6 +247,7 @@ std::string listing_option(const options& opts) {
   return opts.empty       ? "--empty"
          : opts.sequences ? "--sequences"
          : opts.regional  ? "--regional"
+         : opts.vertical  ? "--vertical"
                           : "--missing";
 }
 
@@ -291,7 +295,6 @@ options parse_options(std::span<const std::string> args) {
       result.missing = key_of_option(arg, value_of(i, "a set or block key"));
       result.empty = arg == "--empty";
       result.sequences = arg == "--sequences";
-      if (result.empty) result.check_cff = true;
     } else if (arg == "--regional") {
       if (result.missing)
         throw usage_error("give one of --missing, --empty, --sequences and --regional, once");
@@ -306,6 +309,13 @@ options parse_options(std::span<const std::string> args) {
       }
       result.regional = std::move(tag);
       result.missing = key_of_option(arg, value_of(i, "a set or block key after the language"));
+    } else if (arg == "--vertical") {
+      if (result.missing) {
+        throw usage_error(
+            "give one of --missing, --empty, --sequences, --regional and --vertical, once");
+      }
+      result.vertical = true;
+      result.missing = std::string();
     } else if (arg == "--rank") {
       result.rank = key_of_option(arg, value_of(i, "a set or block key"));
     } else if (arg == "--min") {
@@ -327,7 +337,7 @@ options parse_options(std::span<const std::string> args) {
     } else if (arg == "--code-points") {
       result.code_points = true;
     } else if (arg == "--check-cff") {
-      result.check_cff = true;
+      // CFF outlines are checked as TrueType ones are; kept for scripts.
     } else if (arg == "--html") {
       result.html = path_from_text(value_of(i, "a file to write the report to"));
       if (result.html.empty()) throw usage_error("--html needs a file to write the report to");
@@ -436,7 +446,7 @@ options parse_options(std::span<const std::string> args) {
     throw usage_error("--html writes its own page: give it without --json, --csv or " +
                       (result.missing ? listing : std::string("--missing")));
   }
-  if ((result.sequences || result.regional) && result.stack) {
+  if ((result.sequences || result.regional || result.vertical) && result.stack) {
     throw usage_error(listing_option(result) + " lists one face's glyphs: give it without --stack");
   }
   if (result.missing && !result.stack &&

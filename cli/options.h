@@ -20,8 +20,10 @@ enum class output_form { text, json, csv, markdown };
 struct options {
   std::filesystem::path lists;  // Empty: the working directory.
   output_form form = output_form::text;
-  std::optional<long> index;           // One member of each collection; nothing: every member.
-  std::optional<std::string> missing;  // List what this set or block lacks.
+  std::optional<long> index;  // One member of each collection; nothing: every member.
+  // List what this set or block lacks; empty (but given) for --vertical,
+  // which lists no row.
+  std::optional<std::string> missing;
   // With `missing` (--empty KEY): list instead the row's characters that
   // the face maps to glyphs that draw nothing.
   bool empty = false;
@@ -31,6 +33,9 @@ struct options {
   // With `missing` (--regional LANG KEY): list instead the row's characters
   // whose glyph 'locl' changes under this language system (a tag of four).
   std::optional<std::string> regional;
+  // With `missing` empty (--vertical): list instead the characters marked
+  // Tu or Tr that the face maps and 'vert' gives no glyph of their own.
+  bool vertical = false;
   std::filesystem::path html;  // Write the HTML report here; empty: none.
   bool keep_going = false;
   // Files counted at a time; nothing: as many as the machine has cores.
@@ -57,9 +62,6 @@ struct options {
   bool code_points = false;  // U+XXXX in place of characters.
   // The run's faces as one, a fallback chain in the order given (--stack).
   bool stack = false;
-  // Read CFF and CFF2 charstrings for empty glyphs too (--check-cff, or
-  // --empty, which asks for them).
-  bool check_cff = false;
   // The release gate: a face that misses one of these ends the run with
   // status 3; with --diff, the rows that may lose no character ("all": every
   // row).

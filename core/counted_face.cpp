@@ -16,7 +16,7 @@ own_row own_row_of(const own_chars& own, const std::vector<code_run>& runs) {
 }
 
 void add_release_checks(counted_face& result, const font_char_list& face,
-                        const character_lists& lists, const own_chars* own, bool check_cff) {
+                        const character_lists& lists, const own_chars* own) {
   // Only the tables that the counts need can fail a face. A table that a
   // check needs and that cannot be read (a WOFF table that does not unpack)
   // leaves that check undone, and says why, unless the file changed: that
@@ -37,7 +37,7 @@ void add_release_checks(counted_face& result, const font_char_list& face,
   result.pages = check_code_pages(os2, result.counts, result.entries);
   result.pages.os2_failure = os2_failure;
   try {
-    result.empty = find_empty_chars(face, check_cff);
+    result.empty = find_empty_chars(face);
   } catch (const file_error& e) {
     result.empty = {"a table the check reads cannot be read (" + why(e) + ")", {}};
   }
@@ -59,15 +59,12 @@ counted_face count_face(const font_char_list& face, std::string file, long index
   out.index = index;
   out.entries = request.entries;
   const auto* own = request.own;
-  // The sequences count only those of covered characters: a face with them
-  // is counted from its codes gathered once for both.
-  if (has_sequences(face) && !own && !request.keep_codes) {
-    code_bits mapped;
+  // The variation sequences and the vertical forms look at the covered
+  // characters: the face's codes are gathered once for them and the count.
+  code_bits mapped;
+  if (!own && !request.keep_codes) {
     face([&](code_run run) { mapped.set(run.first, run.last); });
     out.counts = count_char(mapped, request.lists);
-    out.sequences = count_face_sequences(face, mapped, request.lists);
-  } else if (!own && !request.keep_codes) {
-    out.counts = count_char(face, request.lists);
   } else {
     // The runs are kept on their way to the counter, so that the face is
     // read once.
@@ -80,20 +77,18 @@ counted_face count_face(const font_char_list& face, std::string file, long index
     };
     out.counts = count_char(kept, request.lists);
     if (own) out.chars = own_row_of(*own, runs);
-    if (has_sequences(face)) {
-      code_bits mapped;
-      for (const auto& run : runs) mapped.set(run.first, run.last);
-      out.sequences = count_face_sequences(face, mapped, request.lists);
-    }
+    for (const auto& run : runs) mapped.set(run.first, run.last);
     if (request.keep_codes) {
       join_runs(runs);
       out.codes = std::move(runs);
     }
   }
+  if (has_sequences(face)) out.sequences = count_face_sequences(face, mapped, request.lists);
+  out.vertical = read_vertical_forms(face, mapped);
   out.face_count = face.face_count();
   out.name = face.face_name();
   if (request.release_checks) {
-    add_release_checks(out, face, request.lists, own, request.check_cff);
+    add_release_checks(out, face, request.lists, own);
   }
   return out;
 }

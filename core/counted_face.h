@@ -11,6 +11,7 @@
 #include "core/count_char.h"
 #include "core/empty_glyphs.h"
 #include "core/face_sequences.h"
+#include "core/face_vertical.h"
 #include "core/get_char.h"
 #include "core/missing_char.h"
 #include "core/own_chars.h"
@@ -76,6 +77,8 @@ struct counted_face {
   std::vector<requirement_check> requirements{};  // Of --require, in its order.
   // Its variation sequences, row by row; not read for a stack.
   face_sequences sequences{};
+  // Its vertical forms; not read for a stack.
+  vertical_forms vertical{};
 };
 
 // What a count of a face is asked for.
@@ -83,10 +86,8 @@ struct count_request {
   const character_lists& lists;
   const catalogue_entries& entries;  // countable_entries(lists)
   const own_chars* own = nullptr;    // The own row's characters, if any.
-  // The code pages and the empty glyphs (add_release_checks), with the
-  // charstrings of CFF and CFF2 outlines read only with `check_cff`.
+  // The code pages and the empty glyphs (add_release_checks).
   bool release_checks = true;
-  bool check_cff = false;
   // Whether the face's codes are kept in `codes`.
   bool keep_codes = false;
 };
@@ -103,8 +104,8 @@ own_row own_row_of(const own_chars& own, const std::vector<code_run>& runs);
 
 // Adds to `result`, whose counts are made, the checks a font's maker makes
 // before a release: its code pages and its empty glyphs, read from `face`
-// (in CFF and CFF2 outlines with `check_cff` only: see find_empty_chars).
+// (see find_empty_chars).
 void add_release_checks(counted_face& result, const font_char_list& face,
-                        const character_lists& lists, const own_chars* own, bool check_cff);
+                        const character_lists& lists, const own_chars* own);
 
 }  // namespace korvasto

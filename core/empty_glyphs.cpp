@@ -10,7 +10,7 @@
 #include "core/global_var.h"
 #include "core/missing_char.h"
 #include "core/sfnt/big_endian.h"
-#include "core/sfnt/cff.h"
+#include "core/sfnt/cff_empty.h"
 #include "core/sfnt/cmap.h"
 #include "core/sfnt/cmap_records.h"
 #include "core/sfnt/glyf.h"
@@ -18,45 +18,48 @@
 namespace korvasto {
 namespace {
 
-constexpr std::uint64_t cff_work_per_byte = 16;
-constexpr std::uint64_t cff_work_floor = std::uint64_t{1} << 22;
+const std::string too_many_lookups =
+    "its 'cmap' table maps far more characters than its bytes hold, over and over";
 
-glyph_emptiness from_cff(const std::vector<std::uint8_t>& table, bool cff2,
-                         std::uint32_t glyph_count) {
-  const auto glyphs = cff_glyphs::read(table, cff2);
-  if (!glyphs)
-    return {std::string("its '") + (cff2 ? "CFF2" : "CFF ") + "' table cannot be read", {}};
-  // Real charstrings draw within tens of operators, read once; subroutines
-  // can make a short table cost far more, so the whole is bounded by its
-  // bytes.
-  std::uint64_t work_left = cff_work_floor + cff_work_per_byte * table.size();
-  glyph_emptiness out;
+// The glyphs the face's characters map to, ascending: with CFF outlines
+// only they are run, not every glyph of the font. Nothing when the 'cmap'
+// makes more look-ups than its bytes allow.
+std::optional<std::vector<std::uint32_t>> mapped_glyphs(const font_char_list& font,
+                                                        std::size_t chosen) {
+  const auto glyph_count = font.glyph_count();
+  std::vector<std::uint32_t> all(glyph_count > 1 ? glyph_count - 1 : 0);
+  for (std::uint32_t g = 1; g < glyph_count; ++g) all[g - 1] = g;
+  std::vector<bool> mapped(glyph_count, false);
+  decode_limits limits{glyph_count, font.lookup_budget(), last_row_code};
+  const bool complete = map_glyphs(font.cmap(), font.cmap_records()[chosen].offset, limits,
+                                   wanted_glyphs(all), [&](glyph_run run) {
+                                     const auto last =
+                                         run.same ? run.glyph : run.glyph + (run.last - run.first);
+                                     for (auto g = run.glyph; g <= last && g < glyph_count; ++g) {
+                                       mapped[g] = true;
+                                     }
+                                   });
+  if (!complete) return std::nullopt;
+  std::vector<std::uint32_t> out;
   for (std::uint32_t g = 1; g < glyph_count; ++g) {
-    if (glyphs->ink(g, work_left) == glyph_ink::nothing) out.empty.push_back(g);
-  }
-  if (work_left == 0) {
-    return {std::string("its '") + (cff2 ? "CFF2" : "CFF ") +
-                "' charstrings take far more work to read than their bytes hold",
-            {}};
+    if (mapped[g]) out.push_back(g);
   }
   return out;
 }
 
-glyph_emptiness empty_glyphs(const sfnt_face& face, std::uint32_t glyph_count,
-                             bool read_charstrings) {
+glyph_emptiness empty_glyphs(const font_char_list& font, std::optional<std::size_t> chosen) {
+  const auto& face = font.face();
   for (const auto colour : {"COLR", "SVG ", "CBDT", "sbix"}) {
     if (face.has(colour)) return {"the font has colour glyphs", {}};
   }
-  if (!read_charstrings && (face.has("CFF2") || face.has("CFF "))) {
-    return {"its outlines are CFF, whose glyphs --check-cff reads", {}};
+  for (const bool cff2 : {true, false}) {
+    if (!face.place(cff2 ? "CFF2" : "CFF ")) continue;
+    if (!chosen) return {};  // no character has a glyph
+    const auto glyphs = mapped_glyphs(font, *chosen);
+    if (!glyphs) return {too_many_lookups, {}};
+    return empty_cff_glyphs(face, cff2, *glyphs);
   }
-  if (face.has("CFF2")) {
-    if (const auto cff = face.table("CFF2")) return from_cff(*cff, true, glyph_count);
-  }
-  if (face.has("CFF ")) {
-    if (const auto cff = face.table("CFF ")) return from_cff(*cff, false, glyph_count);
-  }
-  if (face.has("glyf")) return empty_truetype_glyphs(face, glyph_count);
+  if (face.has("glyf")) return empty_truetype_glyphs(face, font.glyph_count());
   return {"the font has no outlines (bitmap glyphs only, or none)", {}};
 }
 
@@ -91,15 +94,14 @@ bool is_ignorable(char_code code) {
                      [&](const code_run& r) { return code >= r.first && code <= r.last; });
 }
 
-empty_chars find_empty_chars(const font_char_list& font, bool read_charstrings) {
+empty_chars find_empty_chars(const font_char_list& font) {
   const auto glyph_count = font.glyph_count();
-  auto glyphs = empty_glyphs(font.face(), glyph_count, read_charstrings);
-  if (!glyphs.not_checked.empty()) return {std::move(glyphs.not_checked), {}};
-  if (glyphs.empty.empty()) return {};
   const auto cmap = font.cmap();
   const auto& records = font.cmap_records();
   const auto chosen = glyph_subtable(records, font.sound_records());
-  if (!chosen) return {};
+  auto glyphs = empty_glyphs(font, chosen);
+  if (!glyphs.not_checked.empty()) return {std::move(glyphs.not_checked), {}};
+  if (glyphs.empty.empty() || !chosen) return {};
   code_bits found;
   // As the counter: the codes handed on for empty glyphs are bounded too.
   decode_limits limits{glyph_count, font.lookup_budget(), code_bits::end - 1};
@@ -129,9 +131,7 @@ empty_chars find_empty_chars(const font_char_list& font, bool read_charstrings) 
           add(run.first + (*g - run.glyph));
         }
       });
-  if (!complete || spent) {
-    return {"its 'cmap' table maps far more characters than its bytes hold, over and over", {}};
-  }
+  if (!complete || spent) return {too_many_lookups, {}};
   empty_chars out;
   found.for_each(0, last_row_code, [&](char_code code) {
     if (!is_white_space(code) && !is_ignorable(code)) out.codes.push_back(code);

@@ -39,10 +39,10 @@ bool is_ignorable(char_code code);
 // (glyph_subtable in core/sfnt/cmap.h). White-space and default
 // ignorable characters are never empty. Not checked, and said why, for a font without outlines
 // (bitmaps only) or with colour glyphs, whose outlines may be blank by
-// design. Throws file_error as reading the font's tables does.
-// With `read_charstrings` false, CFF and CFF2 fonts are not checked either: their
-// charstrings are read one by one, which costs a large CJK font several times
-// the rest of its count (Noto Sans CJK SC: 56 ms against 9 ms).
-empty_chars find_empty_chars(const font_char_list& font, bool read_charstrings);
+// design. Throws file_error as reading the font's tables does. With CFF or
+// CFF2 outlines only the charstrings of the glyphs that characters map to
+// are run, and a table that several faces of the file share is read and
+// run once for all of them (empty_cff_glyphs in core/sfnt/cff_empty.h).
+empty_chars find_empty_chars(const font_char_list& font);
 
 }  // namespace korvasto

@@ -77,7 +77,7 @@ bool looks_like_gb18030(std::string_view bytes) {
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
   const auto lead = [](unsigned b) { return b >= 0x81 && b <= 0xFE; };
   const auto digit = [](unsigned b) { return b >= 0x30 && b <= 0x39; };
-  bytes = bytes.substr(0, 256);
+  bytes = bytes.substr(0, encoding_hint_bytes);
   std::size_t i = 0, high = 0;
   while (i < bytes.size()) {
     if (byte(i) < 0x80) {
@@ -128,9 +128,16 @@ std::string_view text_encoding_hint(std::string_view start, std::string_view at)
   return "";
 }
 
-void own_text_scanner::not_utf8(std::string_view at) const {
+void own_text_scanner::not_utf8(std::string_view at, std::string_view more) {
+  broken_ = true;
+  after_break_.assign(at.substr(0, encoding_hint_bytes));
+  after_break_ += more.substr(0, encoding_hint_bytes - after_break_.size());
+  if (after_break_.size() == encoding_hint_bytes) throw_not_utf8();
+}
+
+void own_text_scanner::throw_not_utf8() const {
   throw file_error(file_, "line " + std::to_string(line_) + ": is not UTF-8" +
-                              std::string(text_encoding_hint(start_, at)));
+                              std::string(text_encoding_hint(start_, after_break_)));
 }
 
 // Every code, those that do not count too: they are left out once, in
@@ -146,6 +153,11 @@ void own_text_scanner::add(char_code code) {
 
 void own_text_scanner::feed(std::string_view text) {
   if (start_.size() < 4) start_ += text.substr(0, 4 - start_.size());
+  if (broken_) {
+    after_break_ += text.substr(0, encoding_hint_bytes - after_break_.size());
+    if (after_break_.size() == encoding_hint_bytes) throw_not_utf8();
+    return;
+  }
   if (!carry_.empty()) {
     // Completes the character the last piece cut.
     const auto need = static_cast<std::size_t>(
@@ -159,7 +171,7 @@ void own_text_scanner::feed(std::string_view text) {
       if (!cut_by_the_end(carry_)) not_utf8(carry_);
       return;
     }
-    if (utf8_sequence_length(carry_) != carry_.size()) not_utf8(carry_);
+    if (utf8_sequence_length(carry_) != carry_.size()) return not_utf8(carry_, text);
     add(decode(carry_));
     carry_.clear();
   }
@@ -204,7 +216,7 @@ void own_text_scanner::feed(std::string_view text) {
       continue;
     }
     line_ = line;
-    if (!cut_by_the_end(rest)) not_utf8(rest);
+    if (!cut_by_the_end(rest)) return not_utf8(rest);
     carry_.assign(rest);
     return;
   }
@@ -212,8 +224,13 @@ void own_text_scanner::feed(std::string_view text) {
 }
 
 std::vector<char_code> own_text_scanner::finish() const {
-  // Cut inside a character: UTF-8 still, only not whole.
-  if (!carry_.empty()) not_utf8({});
+  if (broken_) throw_not_utf8();
+  // Cut inside a character: UTF-8 still, only not whole; no bytes follow
+  // for a hint.
+  if (!carry_.empty()) {
+    throw file_error(file_, "line " + std::to_string(line_) + ": is not UTF-8" +
+                                std::string(text_encoding_hint(start_, {})));
+  }
   std::vector<char_code> out;
   const auto collect = [&](const std::vector<std::uint64_t>& bits, char_code first) {
     for (std::size_t w = 0; w < bits.size(); ++w) {

@@ -34,6 +34,9 @@ bool is_uncounted(char_code code);
 // GB 18030, or "".
 std::string_view text_encoding_hint(std::string_view start, std::string_view at);
 
+// How many bytes from where a text stops being UTF-8 the hint looks at.
+inline constexpr std::size_t encoding_hint_bytes = 256;
+
 // The largest text read_own_chars takes: beyond any manuscript, far below a
 // sparse file's pretended size.
 inline constexpr std::uint64_t own_text_limit = std::uint64_t{1} << 30;
@@ -45,7 +48,8 @@ class own_text_scanner {
   // `file` names the text in errors.
   explicit own_text_scanner(std::filesystem::path file);
   // Throws file_error naming the file and the line when the text is not
-  // UTF-8.
+  // UTF-8, once it holds the bytes the hint looks at (or in finish): the
+  // message is the same however the text is cut into pieces.
   void feed(std::string_view piece);
   // The text's distinct characters, white space, control characters and
   // byte-order marks aside, ascending. Throws file_error when the text ends
@@ -53,8 +57,10 @@ class own_text_scanner {
   std::vector<char_code> finish() const;
 
  private:
-  // `at`: the bytes from where the text stops being UTF-8.
-  [[noreturn]] void not_utf8(std::string_view at) const;
+  // `at`, then `more`: the bytes from where the text stops being UTF-8.
+  // Keeps them for the hint and throws once it has enough of them.
+  void not_utf8(std::string_view at, std::string_view more = {});
+  [[noreturn]] void throw_not_utf8() const;
   void add(char_code code);
 
   std::filesystem::path file_;
@@ -64,8 +70,10 @@ class own_text_scanner {
   // costs a fault (some 3 µs here), and a 1 MB Chinese text touches two.
   std::vector<std::uint64_t> bmp_;
   std::vector<std::uint64_t> beyond_;
-  std::string carry_;  // The first bytes of a character the last piece cut.
-  std::string start_;  // The text's first bytes, for its byte-order mark.
+  std::string carry_;        // The first bytes of a character the last piece cut.
+  std::string start_;        // The text's first bytes, for its byte-order mark.
+  bool broken_ = false;      // The text stopped being UTF-8 ...
+  std::string after_break_;  // ... and these bytes follow, for the hint.
   std::uint64_t line_ = 1;
 };
 

@@ -135,6 +135,39 @@ std::string csv_field(std::string_view raw) {
   return out + "\"";
 }
 
+bool says_vertical(const vertical_forms& v) {
+  return v.vert || v.vrt2 || v.vhea || v.vmtx || v.upright + v.rotated > 0 || !v.not_read.empty();
+}
+
+// Whether the face has what vertical text takes, and how many of the marked
+// characters it maps 'vert' gives a glyph of their own.
+std::string vertical_text(const vertical_forms& v) {
+  if (!says_vertical(v)) return "";
+  const auto yes = [](bool has) { return has ? "yes" : "no"; };
+  std::string out = std::string("Vertical forms: 'vert' ") + yes(v.vert) + ", 'vrt2' " +
+                    yes(v.vrt2) + ", 'vhea' " + yes(v.vhea) + ", 'vmtx' " + yes(v.vmtx) +
+                    "; 'vert' gives " + std::to_string(v.upright - v.upright_left.size()) +
+                    " of the " + std::to_string(v.upright) +
+                    " characters marked Tu a vertical glyph, " +
+                    std::to_string(v.rotated - v.rotated_left.size()) + " of the " +
+                    std::to_string(v.rotated) + " marked Tr (rotated without one)\n";
+  if (!v.not_read.empty()) {
+    out += "  Note: its 'GSUB' table is not sound: " + v.not_read + ".\n";
+  }
+  for (const auto& note : v.notes) out += "  Note: 'vert': " + note + ".\n";
+  return out;
+}
+
+std::string vertical_json(const vertical_forms& v) {
+  const auto b = [](bool has) { return has ? "true" : "false"; };
+  return std::string(", \"vertical\": {\"vert\": ") + b(v.vert) + ", \"vrt2\": " + b(v.vrt2) +
+         ", \"vhea\": " + b(v.vhea) + ", \"vmtx\": " + b(v.vmtx) +
+         ", \"upright\": " + std::to_string(v.upright) +
+         ", \"upright_vert\": " + std::to_string(v.upright - v.upright_left.size()) +
+         ", \"rotated\": " + std::to_string(v.rotated) +
+         ", \"rotated_vert\": " + std::to_string(v.rotated - v.rotated_left.size()) + "}";
+}
+
 // The face's variation sequences, then a line for each row that has any.
 std::string sequences_text(const face_sequences& found) {
   if (!found.present) return "";
@@ -287,7 +320,7 @@ std::string text_report(const counted_face& face) {
   if (!face.empty.not_checked.empty()) {
     out += "Empty glyphs: not checked, since " + face.empty.not_checked + ".\n";
   }
-  out += sequences_text(face.sequences);
+  out += sequences_text(face.sequences) + vertical_text(face.vertical);
   if (!face.members.empty()) {
     return out + "Code pages: declared face by face, so a stack declares none.\n";
   }
@@ -318,6 +351,7 @@ std::string json_report(const counted_face& face) {
   if (state.present && !state.read) {
     out += ", \"sequences_not_read\": " + json_string(found.not_read);
   }
+  if (says_vertical(face.vertical)) out += vertical_json(face.vertical);
   std::string requirements;
   if (!face.requirements.empty()) {
     requirements = ", \"requirements\": [";
@@ -350,6 +384,7 @@ std::string csv_header(bool own) {
   for (const auto& block : block_rows) out += "," + std::string(block.key) + " sequence chars";
   for (const auto& set : set_rows) out += "," + std::string(set.key) + " sequences";
   for (const auto& block : block_rows) out += "," + std::string(block.key) + " sequences";
+  out += ",vert,vrt2,vhea,vmtx,upright,upright vert,rotated,rotated vert";
   return out + "\n";
 }
 
@@ -386,6 +421,17 @@ std::string csv_row(const counted_face& face) {
   sequence(face.sequences.chars.unicode_char_count);
   sequence(face.sequences.sequences.cjk_char_count);
   sequence(face.sequences.sequences.unicode_char_count);
+  // A stack's faces are not one font's tables: its columns stay blank.
+  if (!face.members.empty()) return out + ",,,,,,,,\n";
+  const auto& v = face.vertical;
+  out += yes(v.vert);
+  out += yes(v.vrt2);
+  out += yes(v.vhea);
+  out += yes(v.vmtx);
+  for (const auto n : {v.upright, v.upright - v.upright_left.size(), v.rotated,
+                       v.rotated - v.rotated_left.size()}) {
+    out += "," + std::to_string(n);
+  }
   return out + "\n";
 }
 

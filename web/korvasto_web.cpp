@@ -80,9 +80,9 @@ std::string error_entry(const std::exception& e) {
 // answer.
 std::string add_face(const std::string& path, long index, const font_char_list& face) {
   const auto& [lists_, entries] = lists();
-  // As korvasto-cli counts it without --check-cff; the report takes the
-  // face's codes from the count's reading of them.
-  auto result = count_face(face, path, index, {lists_, entries, nullptr, true, false, true});
+  // As korvasto-cli counts it; the report takes the face's codes from the
+  // count's reading of them.
+  auto result = count_face(face, path, index, {lists_, entries, nullptr, true, true});
   counted.push_back(forms::html_face_of(std::move(result)));
   count_own(counted.back());
   return face_entry(counted.back());

@@ -11,9 +11,8 @@ namespace {
 
 // Nesting of subroutine calls followed; the format allows 10.
 constexpr unsigned call_depth_limit = 10;
-// Operators and operands a glyph may take before it is given up on: real
-// glyphs draw within a few hundred.
-constexpr long work_per_glyph = 1 << 16;
+// Operators and operands a glyph may take before it is given up on
+// (cff_glyphs::glyph_work_limit): real glyphs draw within a few hundred.
 
 using dict = std::map<unsigned, std::vector<double>>;
 
@@ -191,9 +190,11 @@ std::optional<cff_glyphs> cff_glyphs::read(font_span t, bool cff2) {
 // One glyph's charstring run as far as it takes to see whether it draws.
 class charstring_run {
  public:
-  charstring_run(const cff_glyphs& font, const std::optional<cff_glyphs::index>& local,
-                 std::uint64_t& work_left)
-      : font_(font), local_(local), limit_(font.cff2_ ? 513 : 48), work_left_(work_left) {}
+  charstring_run(const cff_glyphs& font, const std::optional<cff_glyphs::index>& local)
+      : font_(font), local_(local), limit_(font.cff2_ ? 513 : 48) {}
+
+  // The operators and operands read.
+  std::uint32_t work() const { return work_; }
 
   glyph_ink ink(font_span charstring) {
     if (!run(charstring, 0)) {
@@ -219,8 +220,8 @@ class charstring_run {
   bool run(font_span code, unsigned depth) {
     if (depth > call_depth_limit) return give_up();
     for (std::size_t i = 0; i < code.size();) {
-      if (--work_ < 0 || work_left_ == 0) return give_up();
-      --work_left_;
+      if (work_ == cff_glyphs::glyph_work_limit) return give_up();
+      ++work_;
       const unsigned b = code[i];
       if (b == 28 || b >= 32) {
         std::int32_t value = 0;
@@ -335,12 +336,17 @@ class charstring_run {
   std::size_t size_ = 0;
   std::size_t stems_ = 0;
   unsigned vsindex_ = 0;
-  long work_ = work_per_glyph;
-  std::uint64_t& work_left_;
+  std::uint32_t work_ = 0;
   glyph_ink result_ = glyph_ink::nothing;
 };
 
-glyph_ink cff_glyphs::ink(std::uint32_t glyph, std::uint64_t& work_left) const {
+std::uint64_t cff_glyphs::charstring_size(std::uint32_t glyph) const {
+  const auto charstring = item(charstrings_, glyph);
+  return charstring ? charstring->size() : 0;
+}
+
+glyph_ink cff_glyphs::ink(std::uint32_t glyph, std::uint32_t& work) const {
+  work = 0;
   if (glyph >= charstrings_.count) return glyph_ink::nothing;
   const auto charstring = item(charstrings_, glyph);
   if (!charstring) return glyph_ink::unknown;
@@ -376,7 +382,10 @@ glyph_ink cff_glyphs::ink(std::uint32_t glyph, std::uint64_t& work_left) const {
   }
   static const std::optional<index> no_subrs;
   const auto& local = fd < local_subrs_.size() ? local_subrs_[fd] : no_subrs;
-  return charstring_run(*this, local, work_left).ink(*charstring);
+  charstring_run run(*this, local);
+  const auto ink = run.ink(*charstring);
+  work = run.work();
+  return ink;
 }
 
 }  // namespace korvasto

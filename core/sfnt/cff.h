@@ -25,9 +25,12 @@ class cff_glyphs {
   // read, or its charstrings are not Type 2.
   static std::optional<cff_glyphs> read(std::span<const std::uint8_t> table, bool cff2);
 
-  // `work_left` bounds the operators and operands read, over all glyphs
-  // asked for; a glyph asked for once it has run out is unknown.
-  glyph_ink ink(std::uint32_t glyph, std::uint64_t& work_left) const;
+  // `work` is set to the operators and operands read: at most
+  // glyph_work_limit, past which the glyph is unknown.
+  glyph_ink ink(std::uint32_t glyph, std::uint32_t& work) const;
+  static constexpr std::uint32_t glyph_work_limit = 1 << 16;
+  // The bytes of the glyph's charstring; 0 for a glyph without one.
+  std::uint64_t charstring_size(std::uint32_t glyph) const;
 
  private:
   struct index {

@@ -25,6 +25,15 @@ std::optional<std::uint64_t> sfnt_face::length(std::string_view name) const {
   return place->length;
 }
 
+std::optional<table_place> sfnt_face::place(std::string_view name) const {
+  const auto wanted = tag(name);
+  const auto place = std::find_if(tables_.begin(), tables_.end(), [&](const table_place& t) {
+    return name.size() == 4 && t.tag == wanted && t.length != 0;
+  });
+  if (place == tables_.end()) return std::nullopt;
+  return *place;
+}
+
 bool sfnt_face::transformed(std::string_view name) const {
   const auto wanted = tag(name);
   return name.size() == 4 && std::any_of(tables_.begin(), tables_.end(), [&](const table_place& t) {

@@ -33,6 +33,9 @@ class sfnt_face {
   // The length of table `tag` as the directory gives it (unpacked, in a
   // WOFF file); nothing when there is none with bytes.
   std::optional<std::uint64_t> length(std::string_view tag) const;
+  // Where the table `tag` that table() reads lies; nothing when there is
+  // none with bytes.
+  std::optional<table_place> place(std::string_view tag) const;
   // True when the directory lists table `tag` as one WOFF2 transformed.
   bool transformed(std::string_view tag) const;
 

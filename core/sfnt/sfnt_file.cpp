@@ -94,7 +94,8 @@ sfnt_file::~sfnt_file() = default;
 
 sfnt_file::sfnt_file(const std::filesystem::path& path) : file_(path) { read_header(); }
 
-sfnt_file::sfnt_file(const sfnt_file& other, duplicate_t) : file_(other.file_.duplicate()) {
+sfnt_file::sfnt_file(const sfnt_file& other, duplicate_t)
+    : file_(other.file_.duplicate()), shared_(other.shared_) {
   read_header();
 }
 

@@ -17,6 +17,7 @@
 
 #include "core/file_error.h"
 #include "core/sfnt/file_bytes.h"
+#include "core/sfnt/shared_work.h"
 
 namespace korvasto {
 
@@ -101,6 +102,10 @@ class sfnt_file {
   // An error about face `face`, naming it when the file holds more than one.
   file_error error(long face, const std::string& reason) const;
 
+  // What its faces work out once from the tables they share; one for the
+  // file and all its duplicates.
+  shared_work& shared() const { return *shared_; }
+
  private:
   enum class container { sfnt, collection, woff, woff2 };
   std::vector<table_place> sfnt_tables(std::uint64_t directory, long face) const;
@@ -130,6 +135,7 @@ class sfnt_file {
   std::vector<std::vector<std::uint16_t>> woff2_members_;
   std::uint64_t stream_start_ = 0;
   std::unique_ptr<woff2_stream> stream_;
+  std::shared_ptr<shared_work> shared_ = std::make_shared<shared_work>();
 };
 
 }  // namespace korvasto

@@ -206,7 +206,7 @@ TEST(Cli, CollectionsGiveOneResultPerMemberInOrder) {
             "ext-e empty,ext-f empty,compat-sup empty,ext-g empty,ext-h empty,ext-i empty,"
             "ext-j empty,cjk-symbols empty,fullwidth empty,bopomofo empty,bopomofo-ext empty,"
             "cp936 declared,cp936 covered,cp950 declared,cp950 covered" +
-                testing::sequence_columns());
+                testing::layout_columns());
   EXPECT_EQ(one[1],
             "pair.ttc,1,Beta Regular,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,"
             "1,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,"
@@ -214,7 +214,7 @@ TEST(Cli, CollectionsGiveOneResultPerMemberInOrder) {
             "214,115,20989,6592,472,42718,4149,222,5762,7473,542,4939,4192,622,4298,64,225,43,32,"
             "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,"
             "false,false,false,false" +
-                testing::sequence_blanks());
+                testing::layout_blanks());
 
   const auto text = run_cli(dir, {"pair.ttc"}).out;
   EXPECT_NE(text.find("pair.ttc, face 0: Alpha Regular\n"), std::string::npos);

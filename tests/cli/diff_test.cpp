@@ -97,6 +97,37 @@ TEST(FontDiff, JsonHoldsEveryRowAndTheRuns) {
   EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1);
 }
 
+// A release that loses variation sequences: the rows and the sequences say
+// so, in text and JSON; only those of characters a face maps count.
+TEST(FontDiff, VariationSequencesAddedAndRemoved) {
+  const auto dir = testing::fresh_directory("diff-sequences");
+  testing::write_lists(dir, "中\n国\n");
+  const auto codes = testing::format4({{0x4E00, 1}, {0x4E2D, 2}, {0x56FD, 3}});
+  testing::write_file(
+      dir / "old.ttf",
+      testing::font_with_cmap({{3, 1, codes}, {0, 5, testing::format14({0x4E00, 0x4E2D})}}));
+  testing::write_file(
+      dir / "new.ttf",
+      testing::font_with_cmap({{3, 1, codes}, {0, 5, testing::format14({0x56FD, 0x9FA0})}}));
+  const auto text = run_cli(dir, {"--diff", "old.ttf", "new.ttf"});
+  ASSERT_EQ(text.exit_code, 0) << text.err;
+  EXPECT_NE(text.out.find("\nbasic  sequences +1 −2\n"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("\ngb2312  sequences +1 −1\n"), std::string::npos) << text.out;
+  EXPECT_TRUE(
+      text.out.ends_with("Sequences added: 1\n    U+56FD U+FE00\nSequences removed: 2\n"
+                         "    U+4E00 U+FE00\n    U+4E2D U+FE00\n"))
+      << text.out;
+  const auto json = run_cli(dir, {"--json", "--diff", "old.ttf", "new.ttf"});
+  EXPECT_NE(json.out.find("{\"key\": \"basic\", \"old\": 3, \"new\": 3, \"added\": 0, "
+                          "\"removed\": 0, \"sequences_added\": 1, \"sequences_removed\": 2}"),
+            std::string::npos)
+      << json.out;
+  EXPECT_TRUE(
+      json.out.ends_with(", \"sequences_added\": [\"U+56FD U+FE00\"], "
+                         "\"sequences_removed\": [\"U+4E00 U+FE00\", \"U+4E2D U+FE00\"]}\n"))
+      << json.out;
+}
+
 TEST(FontDiff, CollectionsMemberByMemberOrByIndex) {
   const auto dir = workspace("collections");
   const auto both = run_cli(dir, {"--json", "--diff", "old.ttc", "new.ttc"});

@@ -288,11 +288,16 @@ TEST(HtmlBrowser, APrintedCellSaysWhatItLacks) {
                     "poppler-utils): the print test is skipped";
   }
   const auto dir = testing::report_workspace("print-missing");
-  // CFF outlines: their empty glyphs are not checked without --check-cff.
   fs::copy_file(fs::path(KORVASTO_TEST_DATA) / "empty-glyphs.otf", dir / "OutlinesCff.otf");
-  fs::copy_file(dir / "OutlinesCff.otf", dir / "SameOutlinesCff.otf");
-  const std::vector<std::string> fonts = {"plain.ttf", "pair.ttc", "OutlinesCff.otf",
-                                          "SameOutlinesCff.otf"};
+  // Colour glyphs: their empty glyphs are not checked, and two faces say so
+  // once.
+  testing::write_file(
+      dir / "Colour.ttf",
+      testing::font_with({{"cmap", testing::cmap_table({{3, 1, testing::format4({{0x4E2D, 1}})}})},
+                          {"COLR", testing::bytes(14)}}));
+  fs::copy_file(dir / "Colour.ttf", dir / "SameColour.ttf");
+  const std::vector<std::string> fonts = {"plain.ttf", "pair.ttc", "OutlinesCff.otf", "Colour.ttf",
+                                          "SameColour.ttf"};
   auto args = fonts;
   args.insert(args.begin(), {"--html", "report.html"});
   const auto result = run_cli(dir, args);
@@ -325,7 +330,7 @@ TEST(HtmlBrowser, APrintedCellSaysWhatItLacks) {
   };
   EXPECT_EQ(count("Empty glyphs not checked"), 1u) << flat;
   // Once in the header of each page.
-  EXPECT_EQ(count("SameOutlinesCff.otf"), count("Set or block")) << flat;
+  EXPECT_EQ(count("SameColour.ttf"), count("Set or block")) << flat;
 }
 
 // The same through the browser's own input: a mouse click on one cell, Enter
@@ -385,8 +390,7 @@ TEST(HtmlBrowser, ChromiumMarksEmptyGlyphsAndCodePages) {
       testing::font_with({{"cmap", testing::cmap_table({{3, 1, testing::format4({{0x4E2D, 1}})}})},
                           {"OS/2", os2},
                           {"COLR", testing::bytes(14)}}));
-  const auto result =
-      run_cli(dir, {"--check-cff", "--html", "report.html", "empty.otf", "colour.ttf"});
+  const auto result = run_cli(dir, {"--html", "report.html", "empty.otf", "colour.ttf"});
   ASSERT_EQ(result.exit_code, 0) << result.err;
   const auto browser = shell(dir, chromium(dir / "profile") + " --dump-dom 'file://" +
                                       (dir / "report.html").string() + "'");

@@ -66,9 +66,9 @@ TEST(OwnText, CharsRowInEveryForm) {
   EXPECT_NE(csv[0].find("," + std::string(block_rows.back().key) + " entries,"), std::string::npos);
   // Then the variation sequences' columns, blank for a font without them.
   EXPECT_TRUE(csv[0].ends_with(",cp950 covered,chars,chars entries,chars empty" +
-                               testing::sequence_columns()))
+                               testing::layout_columns()))
       << csv[0];
-  EXPECT_TRUE(csv[1].ends_with(",3,4,0" + testing::sequence_blanks())) << csv[1];
+  EXPECT_TRUE(csv[1].ends_with(",3,4,0" + testing::layout_blanks())) << csv[1];
 
   ASSERT_EQ(run_cli(dir, {"--html", "page.html", "--chars", "text.txt", "alpha.ttf"}).exit_code, 0);
   // The page's data: the row after every other, its entries, and the face's

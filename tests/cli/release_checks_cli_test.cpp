@@ -24,19 +24,16 @@ const fs::path cff = fs::path(KORVASTO_TEST_DATA) / "empty-glyphs.otf";
 TEST(ReleaseChecks, EmptyGlyphsStandBesideTheCounts) {
   const auto dir = testing::fresh_directory("cli-empty");
   const std::vector<std::string> lists{"--lists", KORVASTO_LISTS};
-  // A CFF font's charstrings are read only when asked for.
-  const auto unasked = run_cli(dir, {"--lists", KORVASTO_LISTS, cff.string()});
-  EXPECT_NE(unasked.out.find("Empty glyphs: not checked, since its outlines are CFF, whose glyphs "
-                             "--check-cff reads.\n"),
-            std::string::npos)
-      << unasked.out;
-  EXPECT_EQ(line_starting(unasked.out, "CJK Unified Ideographs  ").find("empty"),
-            std::string::npos);
+  // CFF outlines are checked as TrueType ones are; --check-cff is still
+  // taken, and changes nothing.
+  const auto plain = run_cli(dir, {"--lists", KORVASTO_LISTS, cff.string()});
+  EXPECT_EQ(plain.out.find("Empty glyphs: not checked"), std::string::npos) << plain.out;
   auto args = lists;
   args.push_back("--check-cff");
   args.push_back(cff.string());
   const auto text = run_cli(dir, args);
   ASSERT_EQ(text.exit_code, 0) << text.err;
+  EXPECT_EQ(text.out, plain.out);
   EXPECT_TRUE(line_starting(text.out, "CJK Unified Ideographs  ").ends_with("%  (5 empty)"))
       << text.out;
   // U+3000 maps to an empty glyph, but draws nothing by nature.

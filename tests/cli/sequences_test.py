@@ -14,8 +14,7 @@ import os
 import subprocess
 import sys
 
-from fontTools.fontBuilder import FontBuilder
-from fontTools.pens.ttGlyphPen import TTGlyphPen
+from fixture_font import build_font  # beside this script
 from fontTools.ttLib import TTCollection, TTFont
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
@@ -26,8 +25,6 @@ BLOCKS = [(row.key, row.range.first, row.range.last) for row in catalogue.read()
 
 def fixture(path):
     glyphs = [".notdef", "one", "tree", "ideo", "ideo.jp", "ideo.alt", "comma"]
-    builder = FontBuilder(1000, isTTF=True)
-    builder.setupGlyphOrder(glyphs)
     cmap = {0x4E00: "one", 0x6728: "tree", 0x8FBB: "ideo", 0x3001: "comma"}
     uvs = [
         (0x8FBB, 0xE0100, None),        # default
@@ -37,19 +34,7 @@ def fixture(path):
         (0x3001, 0xFE00, "comma"),
         (0x4E8C, 0xE0100, "ideo"),      # U+4E8C is not mapped
     ]
-    builder.setupCharacterMap(cmap, uvs=uvs)
-    pen = TTGlyphPen(None)
-    pen.moveTo((0, 0))
-    pen.lineTo((0, 100))
-    pen.lineTo((100, 0))
-    pen.closePath()
-    builder.setupGlyf({name: pen.glyph() for name in glyphs})
-    builder.setupHorizontalMetrics({name: (1000, 0) for name in glyphs})
-    builder.setupHorizontalHeader(ascent=880, descent=-120)
-    builder.setupNameTable({"familyName": "Sequences", "styleName": "Regular"})
-    builder.setupOS2()
-    builder.setupPost()
-    builder.save(path)
+    build_font(path, "Sequences", glyphs, cmap, uvs=uvs)
 
 
 def run(cli, *args):

@@ -3,10 +3,14 @@
 // covered.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "core/code_pages.h"
 #include "core/code_runs.h"
 #include "core/counted_face.h"
 #include "core/empty_glyphs.h"
+#include "core/get_char.h"
 #include "core/missing_char.h"
 #include "core/row_codes.h"
 #include "tests/support/font_builder.h"
@@ -50,7 +54,7 @@ TEST(EmptyGlyphs, EachKindOfEmptyGlyphIsFound) {
   };
   for (const auto& f : fixtures) {
     const auto font = font_import(data / f.file);
-    const auto empty = find_empty_chars(font, true);
+    const auto empty = find_empty_chars(font);
     EXPECT_EQ(empty.not_checked, "") << f.file;
     EXPECT_EQ(empty.codes, f.empty) << f.file;
     // Counts do not change: the empty ones are covered, glyph 0 is not.
@@ -72,7 +76,7 @@ TEST(EmptyGlyphs, LocaGivesTheLengthAndAGlyphPastItIsEmpty) {
         testing::format4({{0x3000, 2}, {0x4E00, 1}, {0x4E01, 5}, {0x4E02, 2}, {0xFFA0, 2}})}});
   const auto font = font_import(font_file(
       "loca", testing::font_with({{"cmap", cmap}, {"loca", loca}, {"glyf", bytes(32)}}, 8)));
-  EXPECT_EQ(find_empty_chars(font, true).codes, (codes{0x4E01, 0x4E02}));
+  EXPECT_EQ(find_empty_chars(font).codes, (codes{0x4E01, 0x4E02}));
 }
 
 // Every format the count reads gives the glyph side the same codes: in a
@@ -102,7 +106,7 @@ TEST(EmptyGlyphs, EveryFormatFindsTheCodesItCounts) {
     for (const auto code : counted) {
       ASSERT_FALSE(is_white_space(code) || is_ignorable(code)) << name << " " << code;
     }
-    EXPECT_EQ(find_empty_chars(font, true).codes, counted) << name;
+    EXPECT_EQ(find_empty_chars(font).codes, counted) << name;
   }
 }
 
@@ -114,14 +118,59 @@ TEST(EmptyGlyphs, NotCheckedWithoutOutlinesOrWithColourGlyphs) {
       {{{"cmap", cmap}, {"COLR", bytes(14)}}, "the font has colour glyphs"},
       {{{"cmap", cmap}, {"CFF ", bytes(4)}}, "its 'CFF ' table cannot be read"},
   };
-  const auto costly = find_empty_chars(font_import(data / "costly-charstrings.otf"), true);
+  const auto costly = find_empty_chars(font_import(data / "costly-charstrings.otf"));
   EXPECT_EQ(costly.not_checked,
             "its 'CFF ' charstrings take far more work to read than their bytes hold");
   for (const auto& [tables, why] : cases) {
     const auto empty =
-        find_empty_chars(font_import(font_file("unchecked", testing::font_with(tables))), true);
+        find_empty_chars(font_import(font_file("unchecked", testing::font_with(tables))));
     EXPECT_EQ(empty.not_checked, why);
     EXPECT_TRUE(empty.codes.empty());
+  }
+}
+
+bytes read_bytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The faces of a collection that share one 'CFF ' table, and map other
+// glyphs of it, each get their own answer, the same as alone, whichever face
+// is checked first and on whichever duplicate of the open file; and whether
+// a face is checked at all depends on its glyphs alone.
+TEST(EmptyGlyphs, FacesSharingACffTableEachGetTheirOwnAnswer) {
+  const auto dir = testing::fresh_directory("release-shared-cff");
+  testing::code_map every;
+  for (std::uint16_t g = 1; g < 40; ++g) every.push_back({0x4E00 + g, g});
+  const auto other = testing::cmap_table({{3, 1, testing::format4(every)}});
+  const auto few = testing::cmap_table({{3, 1, testing::format4({{0x4E00, 1}})}});
+  const auto empty_of = [&](const std::string& name, const bytes& font, long face) {
+    testing::write_file(dir / name, font);
+    return find_empty_chars(korvasto::font_file(dir / name).face(face));
+  };
+  const auto otf = read_bytes(data / "empty-glyphs.otf");
+  const auto alone = empty_of("alone.ttc", testing::collection_sharing(otf, {other}), 0).codes;
+  EXPECT_FALSE(alone.empty());
+  testing::write_file(dir / "shared.ttc", testing::collection_sharing(otf, {std::nullopt, other}));
+  const korvasto::font_file shared(dir / "shared.ttc");
+  const auto another = shared.for_another_thread();
+  EXPECT_EQ(find_empty_chars(another.face(1)).codes, alone);
+  EXPECT_EQ(find_empty_chars(shared.face(0)).codes,
+            (codes{0x4E01, 0x4E03, 0x4E0A, 0x4E0B, 0x4E10}));
+  EXPECT_EQ(find_empty_chars(shared.face(1)).codes, alone);
+
+  const auto costly = read_bytes(data / "costly-charstrings.otf");
+  const std::string too_costly =
+      "its 'CFF ' charstrings take far more work to read than their bytes hold";
+  for (const bool few_first : {true, false}) {
+    testing::write_file(dir / "costly.ttc", testing::collection_sharing(costly, {{}, few}));
+    const korvasto::font_file file(dir / "costly.ttc");
+    std::string says[2];
+    for (const long face : few_first ? std::vector<long>{1, 0} : std::vector<long>{0, 1}) {
+      says[face] = find_empty_chars(file.face(face)).not_checked;
+    }
+    EXPECT_EQ(says[0], too_costly) << few_first;
+    EXPECT_EQ(says[1], "") << few_first;
   }
 }
 
@@ -147,7 +196,7 @@ TEST(CountFace, GivesWhatTheRequestAsksFor) {
   const auto entries = countable_entries(lists);
   const auto face = font_import(data / "empty-glyphs.ttf");
   const auto own = own_chars_of_text("丁七U+10FFFF");
-  const auto plain = count_face(face, "a.ttf", 2, {lists, entries, nullptr, false, false, false});
+  const auto plain = count_face(face, "a.ttf", 2, {lists, entries, nullptr, false, false});
   EXPECT_EQ(plain.file, "a.ttf");
   EXPECT_EQ(plain.index, 2);
   EXPECT_EQ(plain.name, face.face_name());
@@ -157,7 +206,7 @@ TEST(CountFace, GivesWhatTheRequestAsksFor) {
   EXPECT_TRUE(plain.codes.empty());
   EXPECT_TRUE(plain.empty.codes.empty());
 
-  const auto full = count_face(face, "a.ttf", 0, {lists, entries, &own, true, false, true});
+  const auto full = count_face(face, "a.ttf", 0, {lists, entries, &own, true, true});
   ASSERT_TRUE(full.chars);
   EXPECT_EQ(full.chars->count, 2u);
   EXPECT_EQ(full.chars->size, 3u);

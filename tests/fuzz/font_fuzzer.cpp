@@ -124,7 +124,7 @@ void read_and_count(const korvasto::font_char_list& font, const fs::path& lists)
   // The second reading goes through the file again and must agree.
   check_counts(korvasto::count_char(font, lists), codes);
   // A character mapped to an empty glyph is one the count covers, each once.
-  const auto empty = korvasto::find_empty_chars(font, true);
+  const auto empty = korvasto::find_empty_chars(font);
   for (std::size_t i = 0; i < empty.codes.size(); ++i) {
     FUZZ_CHECK(empty.codes[i] <= korvasto::last_row_code && codes[empty.codes[i]]);
     FUZZ_CHECK(i == 0 || empty.codes[i - 1] < empty.codes[i]);

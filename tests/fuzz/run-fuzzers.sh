@@ -23,10 +23,10 @@ compiler=${KORVASTO_FUZZ_CXX:-$(command -v clang++ || command -v clang++-14)}
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER="$compiler" -DKORVASTO_FUZZ=ON -DKORVASTO_SANITIZE=ON \
   -DKORVASTO_WINDOWS=OFF -DKORVASTO_BENCHMARKS=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target list_fuzzer font_fuzzer cmap_fuzzer text_fuzzer >/dev/null
+cmake --build "$build" -j "$(nproc)" --target list_fuzzer font_fuzzer cmap_fuzzer text_fuzzer layout_fuzzer >/dev/null
 
 status=0
-for target in ${KORVASTO_FUZZ_TARGETS:-list font cmap text}; do
+for target in ${KORVASTO_FUZZ_TARGETS:-list font cmap text layout}; do
   # New inputs go to a scratch corpus, so the committed one only grows by hand.
   work="$build/corpus/$target"
   mkdir -p "$work" "$out/$target"

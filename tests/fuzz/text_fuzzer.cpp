@@ -19,6 +19,9 @@ namespace {
 struct model {
   std::set<korvasto::char_code> codes;
   std::optional<std::size_t> error_line;
+  // What the message adds on the text's encoding: from the bytes after the
+  // break, or none when the text ends inside a character.
+  std::string hint;
 };
 
 model model_of(std::string_view text) {
@@ -45,12 +48,15 @@ model model_of(std::string_view text) {
       high = lead == 0xF4 ? 0x8F : 0xBF;
     } else {
       m.error_line = line;
+      m.hint = korvasto::text_encoding_hint(text.substr(0, 4), text.substr(at));
       return m;
     }
     for (std::size_t i = 1; i < length; ++i) {
       const auto byte = at + i < text.size() ? static_cast<unsigned char>(text[at + i]) : 0;
       if (at + i >= text.size() || byte < (i == 1 ? low : 0x80) || byte > (i == 1 ? high : 0xBF)) {
         m.error_line = line;
+        m.hint = korvasto::text_encoding_hint(text.substr(0, 4),
+                                              at + i >= text.size() ? "" : text.substr(at));
         return m;
       }
       code = code << 6 | (byte & 0x3F);
@@ -86,7 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     error = e.what();
   }
   if (m.error_line) {
-    FUZZ_CHECK(error == "text.txt: line " + std::to_string(*m.error_line) + ": is not UTF-8");
+    FUZZ_CHECK(error ==
+               "text.txt: line " + std::to_string(*m.error_line) + ": is not UTF-8" + m.hint);
   } else if (m.codes.empty()) {
     FUZZ_CHECK(error == std::string("text.txt: holds no character to count"));
   } else {

@@ -98,17 +98,18 @@ std::optional<json_row> json_row_of(const std::string& json, std::string_view ke
   return std::nullopt;
 }
 
-std::string sequence_columns() {
+std::string layout_columns() {
   std::string out;
   for (const char* what : {" sequence chars", " sequences"}) {
     for (const auto& set : set_rows) out += "," + std::string(set.key) + what;
     for (const auto& block : block_rows) out += "," + std::string(block.key) + what;
   }
-  return out;
+  return out + ",vert,vrt2,vhea,vmtx,upright,upright vert,rotated,rotated vert";
 }
 
-std::string sequence_blanks() {
-  return std::string(2 * (set_rows.size() + block_rows.size()), ',');
+std::string layout_blanks() {
+  return std::string(2 * (set_rows.size() + block_rows.size()), ',') +
+         ",false,false,false,false,0,0,0,0";
 }
 
 }  // namespace korvasto::testing

@@ -32,12 +32,12 @@ struct csv_table {
 };
 csv_table read_csv(const std::string& text);
 
-// The CSV header's last columns, those of the variation sequences:
-// ",<key> sequence chars" for every set and block, then ",<key> sequences";
-// and the row's blank fields in them, for a font without variation
-// sequences.
-std::string sequence_columns();
-std::string sequence_blanks();
+// The CSV header's last columns, those of the layout tables:
+// ",<key> sequence chars" for every set and block, then ",<key> sequences",
+// then the vertical forms' eight; and a row's fields in them for a font
+// without variation sequences and without anything vertical.
+std::string layout_columns();
+std::string layout_blanks();
 
 // The field of column `column` in the first face's row of `csv`.
 std::string csv_field(const std::string& csv, std::string_view column);

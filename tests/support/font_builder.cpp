@@ -420,6 +420,43 @@ bytes shared_collection(const bytes& font, std::size_t members) {
   return out;
 }
 
+bytes collection_sharing(const bytes& font, const std::vector<std::optional<bytes>>& cmaps) {
+  const std::size_t tables = (font.at(4) << 8) | font.at(5), directory = 12 + 16 * tables;
+  const std::size_t members = cmaps.size(), header = 12 + 4 * members;
+  const std::size_t base = (header + members * directory + 3) & ~std::size_t{3};
+  bytes out;
+  put32(out, 0x74746366);  // 'ttcf'
+  put32(out, 0x00010000);
+  put32(out, static_cast<std::uint32_t>(members));
+  for (std::size_t m = 0; m < members; ++m) {
+    put32(out, static_cast<std::uint32_t>(header + m * directory));
+  }
+  bytes tail(font);
+  std::vector<std::size_t> cmap_at;
+  for (const auto& cmap : cmaps) {
+    tail.resize((tail.size() + 3) & ~std::size_t{3});
+    cmap_at.push_back(cmap ? base + tail.size() : 0);
+    if (cmap) tail.insert(tail.end(), cmap->begin(), cmap->end());
+  }
+  for (std::size_t m = 0; m < members; ++m) {
+    bytes entries(font.begin(), font.begin() + static_cast<std::ptrdiff_t>(directory));
+    for (std::size_t t = 0; t < tables; ++t) {
+      const std::size_t at = 12 + 16 * t;
+      const std::uint32_t offset = (entries[at + 8] << 24) | (entries[at + 9] << 16) |
+                                   (entries[at + 10] << 8) | entries[at + 11];
+      set32(entries, at + 8, static_cast<std::uint32_t>(offset + base));
+      if (cmaps[m] && std::equal(entries.begin() + at, entries.begin() + at + 4, "cmap")) {
+        set32(entries, at + 8, static_cast<std::uint32_t>(cmap_at[m]));
+        set32(entries, at + 12, static_cast<std::uint32_t>(cmaps[m]->size()));
+      }
+    }
+    out.insert(out.end(), entries.begin(), entries.end());
+  }
+  out.resize(base);
+  out.insert(out.end(), tail.begin(), tail.end());
+  return out;
+}
+
 void write_file(const std::filesystem::path& path, const bytes& data) {
   std::ofstream out(path, std::ios::binary);
   out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));

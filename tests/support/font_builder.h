@@ -84,6 +84,11 @@ bytes collection(const std::vector<bytes>& fonts);
 // to the 32 bytes a member that FreeType asks of a collection.
 bytes shared_collection(const bytes& font, std::size_t members);
 
+// A collection whose members all share the tables of the sfnt font `font`
+// (its 'CFF ' or 'glyf' among them), each with the 'cmap' given for it, or
+// the font's own where none is given.
+bytes collection_sharing(const bytes& font, const std::vector<std::optional<bytes>>& cmaps);
+
 void write_file(const std::filesystem::path& path, const bytes& data);
 void write_file(const std::filesystem::path& path, const std::string& text);
 

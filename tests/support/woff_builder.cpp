@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -147,10 +148,12 @@ bytes woff_with_zeros(const bytes& font, std::size_t zeros) {
   return out;
 }
 
-// `font` as a WOFF2 file with one more table, 'zzzz' of `zeros` zero bytes;
-// no table transformed. With `faces`, a collection of that many faces that
-// all are `font`, sharing its tables.
 bytes woff2_with_zeros(const bytes& font, std::size_t zeros, std::uint16_t faces) {
+  return woff2_of(font, {{"zzzz", bytes(zeros)}}, faces, brotli_stored);
+}
+
+bytes woff2_of(const bytes& font, const std::vector<table>& more, std::uint16_t faces,
+               const std::function<bytes(const bytes&)>& pack) {
   std::vector<std::pair<std::string, bytes>> tables;
   const std::size_t count = (font.at(4) << 8) | font.at(5);
   for (std::size_t i = 0; i < count; ++i) {
@@ -158,7 +161,7 @@ bytes woff2_with_zeros(const bytes& font, std::size_t zeros, std::uint16_t faces
     const auto [at, length] = find_table(font, tag);
     tables.push_back({tag, bytes(font.begin() + at, font.begin() + at + length)});
   }
-  tables.push_back({"zzzz", bytes(zeros)});
+  for (const auto& extra : more) tables.push_back({extra.tag, extra.data});
   // A collection's glyf and loca must follow each other in the directory.
   const auto tag_is = [](const char* tag) {
     return [tag](const auto& t) { return t.first == tag; };
@@ -192,7 +195,7 @@ bytes woff2_with_zeros(const bytes& font, std::size_t zeros, std::uint16_t faces
     }
     directory.insert(directory.end(), fonts.begin(), fonts.end());
   }
-  const auto packed = brotli_stored(stream);
+  const auto packed = pack(stream);
   bytes out(48);
   std::copy_n("wOF2", 4, out.begin());
   set32(out, 4, faces > 0 ? 0x74746366 : 0x00010000);

@@ -5,8 +5,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "tests/support/font_builder.h"
 
@@ -30,5 +32,11 @@ bytes woff_with_zeros(const bytes& font, std::size_t zeros);
 // transformed. With `faces`, a collection of that many faces that all are
 // `font`, sharing its tables.
 bytes woff2_with_zeros(const bytes& font, std::size_t zeros, std::uint16_t faces = 0);
+
+// `font` as a WOFF2 file with tables `more` after its own in the stream, the
+// stream packed by `pack` (brotli); no table transformed. With `faces`, a
+// collection as woff2_with_zeros makes.
+bytes woff2_of(const bytes& font, const std::vector<table>& more, std::uint16_t faces,
+               const std::function<bytes(const bytes&)>& pack);
 
 }  // namespace korvasto::testing

@@ -6,9 +6,10 @@ kind in which some Han characters map to glyphs that draw nothing.
     empty-glyphs.otf     CFF, its charstrings calling local and global
                          subroutines
     empty-glyphs-cff2.otf  CFF2
-    costly-charstrings.otf  CFF whose 120 glyphs each make some 260,000
-                         subroutine calls: more work than the check takes on
-                         for a table of its size, so it is not checked
+    costly-charstrings.otf  CFF whose 120 glyphs, mapped from U+4E00 on, each
+                         make some 260,000 subroutine calls: more work than
+                         the check takes on for charstrings of their size,
+                         so it is not checked
 
 Every font maps U+4E00 and U+4E09 to glyphs that draw, U+4E01 and U+4E03 to
 empty ones, U+3000 IDEOGRAPHIC SPACE to an empty one (white space: never
@@ -172,12 +173,13 @@ def costly():
     for subr in local:
         subr.private = cff_set.topDictIndex[0].Private
         subr.globalSubrs = cff_set.GlobalSubrs
-    finish(builder, {0x4E00: "g0"}, glyphs, "Costly")
+    finish(builder, {0x4E00 + i: "g%d" % i for i in range(120)}, glyphs, "Costly")
     builder.font.recalcBBoxes = False
     builder.save(os.path.join(here, "costly-charstrings.otf"))
 
 
-truetype()
-cff()
-cff2()
-costly()
+if __name__ == "__main__":
+    truetype()
+    cff()
+    cff2()
+    costly()
