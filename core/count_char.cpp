@@ -190,6 +190,9 @@ character_lists load_character_lists(const std::filesystem::path& list_dir) {
     // A code of a set is a code of every union that takes the set in.
     const auto unions = taken_in_by[set];
     const bool all_codes = set_rows[set].all_codes;
+    // Counted in a local: the member, a size_t as the bit sets' words are,
+    // was stored and loaded again around every word written.
+    std::size_t entries = 0;
     const auto keep_code = [&](char_code code) {
       // Entries outside the catalogue's blocks are never counted, so they
       // are not kept: what the sets hold is exactly what can count. The
@@ -197,7 +200,7 @@ character_lists load_character_lists(const std::filesystem::path& list_dir) {
       // differently for them. A set of every code keeps all that a font's
       // codes can meet; no font code past the last block row is held.
       if (all_codes ? code >= code_bits::end : block_of(code) >= block_total) return;
-      if (own.add(code)) ++cjk_dict.entries_[set];
+      if (own.add(code)) ++entries;
       if (unions == 0) return;
       // A union that holds the code through a range of its own counts it
       // there already.
@@ -216,6 +219,7 @@ character_lists load_character_lists(const std::filesystem::path& list_dir) {
       }
     };
     scan_list_file(file, longest_character, entry_keeper{keep_code}, true);
+    cjk_dict.entries_[set] = entries;
     // A list that can count nothing would show its set as 0 of its size, as
     // if the font lacked every character, when it is the list that is wrong.
     if (cjk_dict.entries(set) == 0) {

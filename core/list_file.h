@@ -145,13 +145,19 @@ class basic_list_scanner {
         // Most lists are Han characters of three bytes each: such lines
         // are checked and decoded a line at a time without the table.
         if constexpr (std::is_invocable_v<Sink&, list_character>) {
-          while (to - q >= 5 && q[3] == '\n' && (byte_at(q) & 0xF0) == 0xE0 &&
-                 (byte_at(q + 2) & 0xC0) == 0x80 && 3 <= limit) {
-            const auto first = byte_at(q), second = byte_at(q + 1);
-            const auto lead = detail::lead_of[first];
-            if (second < lead.low || second > lead.high) break;
-            const std::string_view character(q, 3);
-            sink_(list_character{*single_code_point(character), character});
+          // The line's four bytes are checked as one word: a lead byte
+          // E0-EF, two continuation bytes and the LF; E0 and ED alone limit
+          // their second byte further (no overlong form, no surrogate).
+          while (to - q >= 5 && 3 <= limit) {
+            const std::uint32_t line_bytes =
+                std::uint32_t{byte_at(q)} | std::uint32_t{byte_at(q + 1)} << 8 |
+                std::uint32_t{byte_at(q + 2)} << 16 | std::uint32_t{byte_at(q + 3)} << 24;
+            if ((line_bytes & 0xFFC0C0F0u) != 0x0A8080E0u) break;
+            const auto first = line_bytes & 0xFFu, second = (line_bytes >> 8) & 0xFFu;
+            if ((first == 0xE0 && second < 0xA0) || (first == 0xED && second > 0x9F)) break;
+            const auto code = static_cast<char32_t>((first & 0x0Fu) << 12 | (second & 0x3Fu) << 6 |
+                                                    ((line_bytes >> 16) & 0x3Fu));
+            sink_(list_character{code, std::string_view(q, 3)});
             ++line;
             q += 4;
           }

@@ -34,16 +34,20 @@ else
   echo "whole-process.sh: no static korvasto-cli (see cmake -DKORVASTO_STATIC_CLI=ON -B $static_build)"
 fi
 static_cli="$static_build/cli/korvasto-cli"
-# The yardstick: the least a program can do for the same counts, linked
-# statically.
+# The yardstick: the least a program can do for the same counts, linked as
+# the package links korvasto-cli (the C library, zlib and the brotli decoder
+# shared, loaded at start though it calls neither).
 minimal="$build/minimal_count"
-gcc -O2 -static -o "$minimal" "$root/tests/benchmark/minimal_count.c" 2>/dev/null ||
-  gcc -O2 -o "$minimal" "$root/tests/benchmark/minimal_count.c"
+gcc -O2 -o "$minimal" "$root/tests/benchmark/minimal_count.c" -Wl,--no-as-needed -lz -lbrotlidec
 results=$(mktemp -d)
 trap 'rm -rf "$results"' EXIT
 
 # The lists in the working directory, as a user runs it.
 cd "$root/lists"
+python3 "$root/tests/benchmark/same_counts.py" "$cli" "$minimal" \
+  /usr/share/fonts/truetype/babelstone/BabelStoneHan.ttf \
+  /usr/share/fonts/truetype/lxgw-wenkai/LXGWWenKai-Regular.ttf \
+  /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf /usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc
 for font in /usr/share/fonts/truetype/babelstone/BabelStoneHan.ttf \
   /usr/share/fonts/truetype/lxgw-wenkai/LXGWWenKai-Regular.ttf \
   /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf; do
