@@ -4,6 +4,8 @@
 // The counted faces are kept for the report, which is the --html report.
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <exception>
 #include <optional>
 #include <string>
@@ -13,11 +15,15 @@
 #include "cli/own_text.h"
 #include "core/count_char.h"
 #include "core/counted_face.h"
+#include "core/face_regional.h"
 #include "core/file_error.h"
 #include "core/get_char.h"
 #include "core/missing_char.h"
 #include "core/own_chars.h"
 #include "core/row_codes.h"
+#include "core/sfnt/face_font.h"
+#include "core/sfnt/gsub.h"
+#include "core/sfnt/sfnt_file.h"
 #include "forms/html_report.h"
 #include "forms/json_text.h"
 #include "forms/report.h"
@@ -47,6 +53,8 @@ const loaded_lists& lists() {
 
 std::vector<forms::html_face> counted;
 std::string answer;
+// A face cut out of its collection (korvasto_face_font).
+std::vector<std::uint8_t> cut_face;
 // The user's own text, as korvasto-cli's --chars FILE reads it: the row
 // every face counts after the catalogue's.
 std::optional<own_chars> own;
@@ -125,6 +133,46 @@ std::string count_file(const std::string& path) {
   return out + "]";
 }
 
+// The languages whose glyphs the page draws side by side, as the browser's
+// lang attribute names them.
+constexpr const char* drawn_languages[] = {"zh-Hans", "zh-Hant", "zh-HK", "ja", "ko"};
+
+// {"zh-Hans": [code, ...], ...: the characters of face `index` of the file
+// at `path` whose glyph 'locl' changes under each language, as korvasto-cli
+// --regional lists them, "notes": [what was not followed or read]}.
+std::string regional_entry(const std::string& path, long index) {
+  std::string out = "{";
+  std::vector<std::string> notes;
+  try {
+    font_file file(path);
+    const auto face = file.face(index);
+    for (const auto* language : drawn_languages) {
+      out += forms::json_string(language) + ": [";
+      try {
+        const auto changed = regional_glyphs(face, language_tag(language), notes);
+        for (std::size_t i = 0; i < changed.size(); ++i) {
+          out += (i ? "," : "") + std::to_string(changed[i].code);
+        }
+      } catch (const file_error& e) {
+        // No 'GSUB', or none sound: no glyph differs, and the note says why.
+        notes.push_back(e.what());
+      }
+      out += "], ";
+    }
+  } catch (const std::exception& e) {
+    notes.push_back(e.what());
+  }
+  out += "\"notes\": [";
+  // One language's note is every language's: say it once.
+  std::vector<std::string> said;
+  for (const auto& note : notes) {
+    if (std::find(said.begin(), said.end(), note) != said.end()) continue;
+    out += (said.empty() ? "" : ", ") + forms::json_string(note);
+    said.push_back(note);
+  }
+  return out + "]}";
+}
+
 }  // namespace
 
 extern "C" {
@@ -189,4 +237,31 @@ EMSCRIPTEN_KEEPALIVE const char* korvasto_counts(const char* form) {
 }
 
 EMSCRIPTEN_KEEPALIVE void korvasto_forget_faces() { counted.clear(); }
+
+// The regional forms of face `index` of the file at `path` (regional_entry).
+// Valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* korvasto_regional(const char* path, long index) {
+  answer = regional_entry(path, index);
+  return answer.c_str();
+}
+
+// Face `index` of the file at `path` as a font of its own, for the browser
+// to draw (it draws only a collection's first face): its first byte, the
+// size from korvasto_face_font_size; null when it cannot be made, and
+// korvasto_message says why. Valid until the next call.
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* korvasto_face_font(const char* path, long index) {
+  cut_face.clear();
+  cut_face.shrink_to_fit();
+  try {
+    cut_face = face_font(sfnt_file(path), index);
+    return cut_face.data();
+  } catch (const std::exception& e) {
+    answer = e.what();
+    return nullptr;
+  }
+}
+
+EMSCRIPTEN_KEEPALIVE std::size_t korvasto_face_font_size() { return cut_face.size(); }
+
+EMSCRIPTEN_KEEPALIVE const char* korvasto_message() { return answer.c_str(); }
 }

@@ -31,6 +31,14 @@ def checked(text, where, closing):
     return text
 
 
+def lean(script):
+    """`script` without its lines that are only a comment: they are for the
+    page's developers, and the page has a size budget to keep. The same rule
+    as forms/page/embed_page.cmake's, which strips the report's script before
+    the report's CSP names its hash."""
+    return re.sub(r"\n[ \t]*//[^\n]*", "", "\n" + script)[1:]
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--core", required=True)
@@ -45,10 +53,11 @@ def main():
 
     read = lambda path: pathlib.Path(path).read_text(encoding="utf-8")
     style = checked(read(web / "page.css"), "page.css", "</style")
-    script = checked(read(web / "page.js"), "page.js", "</script")
-    worker = checked(read(args.core) + "\n" + read(web / "worker.js"), "the worker", "</script")
+    script = checked(lean(read(web / "page.js")), "page.js", "</script")
+    worker = checked(read(args.core) + "\n" + lean(read(web / "worker.js")), "the worker",
+                     "</script")
     report_style = read(page / "report.css")
-    report_script = read(page / "report.js")
+    report_script = lean(read(page / "report.js"))
     licenses = "\n\n".join(
         f"{path.name}:\n{read(path)}" for path in sorted(pathlib.Path(args.licenses).glob("*.txt")))
     licenses = checked(licenses.replace("--", "- -"), "the licences", "-->")

@@ -236,6 +236,8 @@
       showNote();
       return Promise.all([read(), started]).then(function (got) {
         var blob = got[0];
+        // Kept for the report's drawing of the face's glyphs.
+        file.blob = blob;
         // Timed from here: from the font in hand (a dropped file, or one
         // loaded by its address) and the worker started to its counts.
         file.size = blob.size;
@@ -314,9 +316,9 @@
     }
     var job = waiting[message.id];
     if (!job) return;
-    if (message.stage === 'counts') {
+    if (message.stage === 'counts' || message.stage === 'glyphs') {
       delete waiting[message.id];
-      job.done(message.text);
+      job.done(message.stage === 'counts' ? message.text : message);
       return;
     }
     if (message.stage === 'chars') {
@@ -350,6 +352,10 @@
     Object.keys(waiting).forEach(function (id) {
       var job = waiting[id];
       delete waiting[id];
+      if (job.glyphs) {
+        job.done({ font: null, regional: {}, notes: [event.message || say.countFailed] });
+        return;
+      }
       if (job.counts) {
         job.done(null);
         return;
@@ -378,6 +384,7 @@
   frame.addEventListener('load', function () {
     var doc = frame.contentDocument;
     if (!doc || !doc.getElementById('matrix')) return;
+    frame.contentWindow.korvastoReport.fontOf = fontOf;
     if (language !== 'en') frame.contentWindow.korvastoReport.language(language);
     failedColumns(doc);
     // How many files the report shows, once it is drawn.
@@ -441,6 +448,37 @@
     }
     draw();
     new MutationObserver(draw).observe(doc.body, { childList: true, subtree: true });
+  }
+
+  // The font of the report's face `f` (the faces in the order counted), for
+  // the report to draw the face's own glyphs: the file's bytes, or for a
+  // member of a collection the member cut out as a font of its own (a
+  // browser draws only a collection's first face), with the characters whose
+  // glyph each language changes. Asked of the worker once a face.
+  function fontOf(f) {
+    var found = null;
+    files.forEach(function (file) {
+      var faces = file.entries.filter(function (entry) { return entry.face; });
+      faces.forEach(function (entry) {
+        if (f-- === 0) found = { file: file, face: entry.face, cut: file.entries.length > 1 };
+      });
+    });
+    if (!found || !found.file.blob) return Promise.resolve({ font: null, regional: {}, notes: [] });
+    var file = found.file;
+    var index = found.face.index;
+    file.fonts = file.fonts || {};
+    if (!file.fonts[index]) {
+      file.fonts[index] = new Promise(function (resolve) {
+        var id = nextId++;
+        waiting[id] = { glyphs: true, done: resolve };
+        worker.postMessage({ id: id, glyphs: true, name: file.name, file: file.blob, index: index,
+          cut: found.cut });
+      });
+    }
+    // Each report takes the bytes into a FontFace: a copy for each.
+    return file.fonts[index].then(function (got) {
+      return { font: got.font && got.font.slice(0), regional: got.regional, notes: got.notes };
+    });
   }
 
   function reasonOf(error) {

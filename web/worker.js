@@ -85,6 +85,43 @@ function setChars(job) {
   postMessage({ id: job.id, stage: 'chars', answer: answer, report: report });
 }
 
+// The font of face `job.index` of the file, for the page to draw its
+// glyphs, and the characters whose glyph each language changes.
+function glyphs(job) {
+  var folder = '/in' + sent++;
+  var name = fileName(job.name);
+  var FS = core.FS;
+  var answer = { id: job.id, stage: 'glyphs', font: null, regional: {}, notes: [] };
+  FS.mkdir(folder);
+  FS.mount(FS.filesystems.WORKERFS, { blobs: [{ name: name, data: job.file }] }, folder);
+  try {
+    FS.chdir(folder);
+    var regional = JSON.parse(core.ccall('korvasto_regional', 'string', ['string', 'number'],
+      [name, job.index]));
+    answer.notes = regional.notes;
+    delete regional.notes;
+    answer.regional = regional;
+    if (!job.cut) {
+      answer.font = new FileReaderSync().readAsArrayBuffer(job.file);
+    } else {
+      var at = core.ccall('korvasto_face_font', 'number', ['string', 'number'], [name, job.index]);
+      if (at) {
+        var size = core.ccall('korvasto_face_font_size', 'number', [], []);
+        answer.font = core.HEAPU8.slice(at, at + size).buffer;
+      } else {
+        answer.notes.push(core.ccall('korvasto_message', 'string', [], []));
+      }
+    }
+  } catch (e) {
+    answer.notes.push(name + ': ' + reasonOf(e));
+  } finally {
+    FS.chdir('/');
+    FS.unmount(folder);
+    FS.rmdir(folder);
+  }
+  postMessage(answer, answer.font ? [answer.font] : []);
+}
+
 function reasonOf(e) {
   return e && e.message ? e.message : String(e);
 }
@@ -97,6 +134,8 @@ onmessage = function (event) {
     } else if (job.counts) {
       postMessage({ id: job.id, stage: 'counts', form: job.counts,
         text: core.ccall('korvasto_counts', 'string', ['string'], [job.counts]) });
+    } else if (job.glyphs) {
+      glyphs(job);
     } else if (job.chars) {
       setChars(job);
     } else {

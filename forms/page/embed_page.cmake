@@ -41,9 +41,16 @@ function(hex_to_base64 hex out)
   set(${out} "${result}" PARENT_SCOPE)
 endfunction()
 
+cmake_policy(SET CMP0054 NEW)
 set(delimiter "korvasto_page")
 foreach(part STYLE SCRIPT)
   file(READ "${${part}}" text)
+  # The script's lines that are only a comment are for its developers: every
+  # report, and the browser page with its size budget, goes without them.
+  if(part STREQUAL "SCRIPT")
+    string(REGEX REPLACE "\n[ \t]*//[^\n]*" "" text "\n${text}")
+    string(SUBSTRING "${text}" 1 -1 text)
+  endif()
   string(FIND "${text}" ")${delimiter}\"" clash)
   if(NOT clash EQUAL -1)
     message(FATAL_ERROR "${${part}} holds the literal's end )${delimiter}\"")

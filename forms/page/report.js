@@ -75,6 +75,10 @@
           'them has shows as a box.';
       },
       more: function (n, left) { return 'Show ' + n + ' more (' + left + ' not shown)'; },
+      glyphs: function (shown, has) {
+        return 'In the font itself: ' + (shown < has ? 'the first ' + shown + ' of ' : '') + has +
+          ' characters of the row it has; marked where the language\'s glyph differs.';
+      },
       handed: function (name) { return 'Handed to the browser to save as ' + name + '.'; },
       copied: function (n, codes) {
         return 'Copied ' + n + (codes ? ' code points.' : ' characters.');
@@ -131,6 +135,10 @@
           ' \u5217\u51fa\u7684\u76f8\u540c\uff09\uff0c\u4ee5\u672c\u6d4f\u89c8\u5668\u7684\u5b57\u4f53\u663e\u793a\uff1a\u54ea\u4e2a\u5b57\u4f53\u90fd\u6ca1\u6709\u7684\u5b57\u663e\u793a\u4e3a\u65b9\u6846\u3002';
       },
       more: function (n, left) { return '\u518d\u663e\u793a ' + n + ' \u4e2a\uff08\u8fd8\u6709 ' + left + ' \u4e2a\u672a\u663e\u793a\uff09'; },
+      glyphs: function (shown, has) {
+        return '\u5b57\u4f53\u81ea\u8eab\u7684\u5b57\u5f62\uff1a\u8be5\u884c\u6709 ' + has + ' \u5b57' +
+          (shown < has ? '\uff0c\u663e\u793a\u524d ' + shown + ' \u5b57' : '') + '\uff1b\u6807\u51fa\u7684\u5b57\u5728\u8be5\u8bed\u8a00\u4e0b\u5b57\u5f62\u4e0d\u540c\u3002';
+      },
       handed: function (name) { return '\u5df2\u4ea4\u7ed9\u6d4f\u89c8\u5668\u5b58\u4e3a ' + name + '\u3002'; },
       copied: function (n, codes) {
         return '\u5df2\u590d\u5236 ' + n + (codes ? ' \u4e2a\u7801\u4f4d\u3002' : ' \u4e2a\u5b57\u7b26\u3002');
@@ -219,6 +227,22 @@
         for (; code <= end; ++code) {
           if (out.length >= limit) return out;
           out.push(code);
+        }
+      }
+    }
+    return out;
+  }
+
+  // The codes of `entries` that `codes` holds, ascending; the first `most`.
+  function coveredCodes(entries, codes, most) {
+    var out = [];
+    for (var i = 0; i < entries.length; ++i) {
+      for (var j = firstEndingFrom(codes, entries[i][0]); j < codes.length &&
+        codes[j][0] <= entries[i][1]; ++j) {
+        var last = Math.min(entries[i][1], codes[j][1]);
+        for (var c = Math.max(entries[i][0], codes[j][0]); c <= last; ++c) {
+          if (out.length >= most) return out;
+          out.push(c);
         }
       }
     }
@@ -404,7 +428,11 @@
     this.more.type = 'button';
     this.more.id = 'missing-more';
     this.more.hidden = true;
+    this.glyphs = make('div', 'glyphs');
+    this.glyphs.id = 'glyphs';
+    this.glyphs.hidden = true;
     dialog.appendChild(head);
+    dialog.appendChild(this.glyphs);
     dialog.appendChild(this.chars);
     dialog.appendChild(this.more);
     root.appendChild(dialog);
@@ -730,7 +758,83 @@
     this.dialog.setAttribute('data-row', String(rowIndex));
     this.dialog.setAttribute('data-file', this.saveName());
     this.drawMore();
+    this.drawGlyphs(faceIndex, rowIndex);
     if (!this.dialog.open) this.dialog.showModal();
+  };
+
+  // The languages whose forms are drawn side by side: the browser applies a
+  // font's 'locl' by the lang attribute.
+  var languages = ['zh-Hans', 'zh-Hant', 'zh-HK', 'ja', 'ko'];
+  var glyphsDrawn = 1000;
+  // Punctuation changes its form in vertical writing.
+  var verticalRows = { 'cjk-symbols': 1, fullwidth: 1 };
+
+  // Face `f`'s font, a FontFace of its own, where a page hands the font's
+  // bytes (korvastoReport.fontOf: a promise of {font, regional, notes}).
+  Report.prototype.faceFont = function (f) {
+    this.fonts = this.fonts || {};
+    if (!this.fonts[f]) {
+      this.fonts[f] = window.korvastoReport.fontOf(f).then(function (got) {
+        if (!got.font) return got;
+        var face = new FontFace('korvasto-face-' + f, got.font);
+        got.font = null;
+        return face.load().then(function () {
+          document.fonts.add(face);
+          got.family = face.family;
+          return got;
+        }, function (e) {
+          got.notes = got.notes.concat(['the browser did not take the font: ' + e]);
+          return got;
+        });
+      });
+    }
+    return this.fonts[f];
+  };
+
+  // The row's characters the face has, in the face's own glyphs under each
+  // language, those whose glyph that language's 'locl' changes marked.
+  Report.prototype.drawGlyphs = function (f, ri) {
+    var self = this;
+    var box = this.glyphs;
+    box.textContent = '';
+    box.hidden = !window.korvastoReport.fontOf;
+    if (box.hidden) return;
+    var r = this.rows[ri];
+    var has = commonSize(r.entries, this.faces[f]);
+    var codes = coveredCodes(r.entries, this.faces[f], glyphsDrawn);
+    if (!codes.length) { box.hidden = true; return; }
+    this.faceFont(f).then(function (got) {
+      if (self.shown.face !== f || self.shown.row !== ri) return;
+      box.appendChild(make('p', 'glyphs-note', say.glyphs(codes.length, has)));
+      got.notes.forEach(function (note) { box.appendChild(make('p', 'glyphs-note', note)); });
+      if (got.family) box.setAttribute('data-family', got.family);
+      var side = make('div', 'glyph-languages');
+      languages.forEach(function (lang) {
+        var changed = {};
+        (got.regional[lang] || []).forEach(function (c) { changed[c] = 1; });
+        var column = make('div', 'glyph-language');
+        column.setAttribute('data-lang', lang);
+        var text = make('div', verticalRows[r.row.key] ? 'glyph-text vertical' : 'glyph-text');
+        text.lang = lang;
+        if (got.family) text.style.fontFamily = '"' + got.family + '"';
+        var plain = '';
+        var marked = 0;
+        codes.forEach(function (c) {
+          if (!changed[c]) { plain += String.fromCodePoint(c); return; }
+          text.appendChild(document.createTextNode(plain));
+          plain = '';
+          var mark = make('mark', '', String.fromCodePoint(c));
+          mark.title = codePoint(c);
+          text.appendChild(mark);
+          ++marked;
+        });
+        text.appendChild(document.createTextNode(plain));
+        column.appendChild(make('h3', '', lang + (marked ? ' \u00b7 ' + marked : '')));
+        column.appendChild(text);
+        side.appendChild(column);
+      });
+      box.appendChild(side);
+    });
   };
 
   Report.prototype.drawMore = function () {
@@ -876,6 +980,8 @@
       report = new Report(root, data);
       return report;
     },
+    // Set by a page that holds the fonts: see Report.faceFont.
+    fontOf: null,
     decodeRuns: decodeRuns,
     missingCodes: missingCodes,
     savedFileName: savedFileName

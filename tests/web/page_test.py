@@ -142,6 +142,51 @@ def open_page(browser, url):
     browser.call("Page.navigate", url=url)
 
 
+def check_glyphs(browser, page, cli, lists, font, failures):
+    """Each face of the collection `font` (data/regional.ttc, see
+    data/make_regional.py) is drawn by a FontFace of its own,
+    the row's characters under each language, marked where korvasto-cli
+    --regional lists them."""
+    browser.call("Page.navigate", url=page)
+    browser.wait_for("document.documentElement.dataset.state === 'idle'")
+    choose_file(browser, font)
+    wait_idle(browser, 1)
+    frame = "document.getElementById('report').contentDocument"
+    browser.wait_for(f"{frame} && {frame}.getElementById('matrix') !== null")
+    row = browser.value(f"JSON.parse({frame}.getElementById('korvasto-data').textContent)"
+                        ".rows.findIndex(r => r.key === 'gb2312')")
+    for face, width in ((0, 100), (1, 200)):
+        browser.value(f"{frame}.getElementById('c-{face}-{row}').click()")
+        family = f"korvasto-face-{face}"
+        browser.wait_for(f"{frame}.getElementById('glyphs').dataset.family === '{family}'"
+                         f" && {frame}.querySelectorAll('#glyphs .glyph-language').length === 5",
+                         seconds=60)
+        # Two characters at 100 px in the face's FontFace: Plain's glyphs are
+        # half as wide as Regional's.
+        drawn = browser.value(
+            f"(() => {{ const d = {frame}; const s = d.createElement('span');"
+            f" s.style.font = '100px \"{family}\"'; s.textContent = '\u9aa8\u9aa8';"
+            " d.body.appendChild(s); const w = s.getBoundingClientRect().width; s.remove();"
+            f" return [w, Array.from(d.fonts).some(f => f.family === '{family}'"
+            " && f.status === 'loaded')]; })()")
+        if round(drawn[0]) != width or not drawn[1]:
+            failures.append(f"face {face} of {font.name} is not drawn by a FontFace of its own:"
+                            f" {drawn}")
+        marked = browser.value(
+            f"Object.fromEntries(Array.from({frame}.querySelectorAll('#glyphs .glyph-language'),"
+            " c => [c.dataset.lang, Array.from(c.querySelectorAll('mark'),"
+            " m => m.textContent.codePointAt(0))]))")
+        for language, codes in marked.items():
+            listed = subprocess.run([cli, "--lists", str(lists), "--regional", language, "gb2312",
+                                     f"{font}#{face}"], capture_output=True, text=True).stdout
+            want = [int(line.split()[0][2:], 16) for line in listed.splitlines()]
+            if codes != want:
+                failures.append(f"face {face}, {language}: marked {codes}, --regional {want}")
+        if face == 1 and not marked.get("zh-Hans"):
+            failures.append("the regional fixture marks nothing under zh-Hans")
+        browser.value(f"{frame}.getElementById('missing').close()")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--page", required=True)
@@ -350,6 +395,9 @@ def main():
         choose_file(browser, fonts[0])
         local = wait_idle(browser, 1)
         compare(local[0], fonts[0], cli, lists, failures)
+
+        check_glyphs(browser, (work / "korvasto.html").as_uri(), cli, lists,
+                     pathlib.Path(__file__).resolve().parent / "data" / "regional.ttc", failures)
 
         allowed = {origin + "korvasto.html?" + query, (work / "korvasto.html").as_uri()}
         allowed |= {origin + path for path in served}
