@@ -98,13 +98,13 @@ std::vector<regional_face> check_regions(const std::vector<font_char_list>& face
     out[i].region = regions[i].region;
     glyph_sets[i] = regions[i].family_base + '\n' + style;
   }
-  // Each face's map is read once, however many pairs it is in.
-  std::map<std::size_t, std::vector<std::pair<char_code, std::uint32_t>>> maps;
-  const auto map_of = [&](std::size_t i) -> const auto& {
-    auto [at, added] = maps.try_emplace(i);
-    if (added) at->second = glyph_map(faces[i]);
-    return at->second;
-  };
+  // Glyph set -> region -> the first face of it, which stands for the
+  // region: at most five a glyph set, so that a collection of many faces
+  // costs no pairing of each with each.
+  std::map<std::string, std::map<std::string, std::size_t>> region_faces;
+  for (std::size_t i = 0; i < faces.size(); ++i) {
+    if (!regions[i].region.empty()) region_faces[glyph_sets[i]].try_emplace(regions[i].region, i);
+  }
   for (std::size_t i = 0; i < faces.size(); ++i) {
     if (regions[i].region.empty()) continue;
     std::optional<gsub_table> gsub;
@@ -116,16 +116,11 @@ std::vector<regional_face> check_regions(const std::vector<font_char_list>& face
       }
     }
     std::vector<std::uint32_t> now(faces[i].glyph_count(), 0);
-    for (std::size_t j = 0; j < faces.size(); ++j) {
-      if (j == i || regions[j].region.empty() || regions[j].region == regions[i].region ||
-          glyph_sets[j] != glyph_sets[i]) {
-        continue;
-      }
-      // The first face of a region stands for it.
-      if (std::any_of(out[i].pairs.begin(), out[i].pairs.end(),
-                      [&](const regional_pair& p) { return p.region == regions[j].region; })) {
-        continue;
-      }
+    // The region's face's map is read again for each face it is paired
+    // with, not kept: a collection of many faces would hold them all.
+    const auto own = glyph_map(faces[i]);
+    for (const auto& [region, j] : region_faces[glyph_sets[i]]) {
+      if (region == regions[i].region) continue;
       regional_pair pair{regions[j].region, static_cast<long>(j), {}};
       glyph_substitution changes;
       if (gsub) {
@@ -142,8 +137,7 @@ std::vector<regional_face> check_regions(const std::vector<font_char_list>& face
       for (const auto& [from, to] : changes.changes) {
         if (from < now.size()) now[from] = to + 1;  // 0: unchanged
       }
-      const auto& own = map_of(i);
-      const auto& theirs = map_of(j);
+      const auto theirs = glyph_map(faces[j]);
       auto at = theirs.begin();
       for (const auto& [code, glyph] : own) {
         while (at != theirs.end() && at->first < code) ++at;
@@ -157,6 +151,8 @@ std::vector<regional_face> check_regions(const std::vector<font_char_list>& face
       }
       out[i].pairs.push_back(std::move(pair));
     }
+    std::sort(out[i].pairs.begin(), out[i].pairs.end(),
+              [](const regional_pair& a, const regional_pair& b) { return a.face < b.face; });
   }
   return out;
 }
