@@ -11,6 +11,7 @@
 #include "core/row_codes.h"
 #include "core/utf8.h"
 #include "forms/json_text.h"
+#include "forms/terminal_text.h"
 
 namespace korvasto::cli {
 
@@ -56,8 +57,9 @@ std::string regional_check_report(const options& opts, const character_lists& li
   std::string out;
   for (const auto& face : checked) {
     for (const auto& note : face.notes) {
-      notes +=
-          "korvasto-cli: " + name + "#" + std::to_string(face.index) + ": note: " + note + "\n";
+      notes += forms::terminal_text("korvasto-cli: " + name + "#" + std::to_string(face.index) +
+                                    ": note: " + note) +
+               "\n";
     }
     if (json) {
       out += "{\"file\":" + json_string(name) + ",\"face\":" + std::to_string(face.index) +
@@ -81,7 +83,9 @@ std::string regional_check_report(const options& opts, const character_lists& li
       continue;
     }
     if (!out.empty()) out += "\n";
-    out += name + "#" + std::to_string(face.index) + ": " + face.name;
+    // The names and characters come from the file: nothing in them may
+    // steer the terminal.
+    out += forms::terminal_text(name + "#" + std::to_string(face.index) + ": " + face.name);
     if (face.region.empty()) {
       out += ": its family name names no region, so it is not checked\n";
       continue;
@@ -95,8 +99,8 @@ std::string regional_check_report(const options& opts, const character_lists& li
         out += "    " + std::string(key) + " " + std::to_string(n) + "\n";
       }
       for (const auto& d : pair.differences) {
-        out += "    " + code_point_text(d.code) + " " + utf8_encode(d.code) + " " +
-               std::to_string(d.regional) + " " + glyph_text(d.region_default) + "\n";
+        out += "    " + code_point_text(d.code) + " " + forms::terminal_text(utf8_encode(d.code)) +
+               " " + std::to_string(d.regional) + " " + glyph_text(d.region_default) + "\n";
       }
     }
   }
