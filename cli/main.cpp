@@ -31,6 +31,7 @@
 #include "cli/output.h"
 #include "cli/own_text.h"
 #include "cli/rank.h"
+#include "cli/regional_check.h"
 #include "cli/release_gate.h"
 #include "cli/report_target.h"
 #include "core/empty_glyphs.h"
@@ -618,6 +619,13 @@ int run(const cli::options& opts) {
     cli::flush_out();
     cli::write_err(lost);
     return lost.empty() ? 0 : 3;
+  }
+  if (opts.regional_check) {
+    std::string notes;
+    cli::write_out(cli::regional_check_report(opts, lists, notes));
+    cli::flush_out();
+    cli::write_err(notes);
+    return 0;
   }
   const auto fonts = cli::font_sources(opts);
   if (!opts.html.empty()) {

@@ -143,6 +143,7 @@ std::string usage_text() {
   return "usage: korvasto-cli [OPTIONS] FONT|FOLDER...\n"
          "       korvasto-cli [OPTIONS] --family NAME | --installed\n"
          "       korvasto-cli [--json] [--code-points] --diff OLD NEW\n"
+         "       korvasto-cli [--json] --regional-check COLLECTION\n"
          "Counts how many characters of each Chinese character set and CJK block\n"
          "the fonts map. Reads TrueType/OpenType fonts, collections, WOFF and WOFF2.\n"
          "A FOLDER is searched, with its sub-folders, for the font files in it\n"
@@ -181,6 +182,12 @@ std::string usage_text() {
          "                 text that the one face given maps and its 'vert' leaves\n"
          "                 as they are: U+XXXX, the character and Tu or Tr, one per\n"
          "                 line\n"
+         "  --regional-check  for a collection whose faces are regions (family names\n"
+         "                 ending JP, KR, SC, TC, HK; or K, SC, TC, HC and none):\n"
+         "                 the characters whose glyph under another region's\n"
+         "                 language system is not that region's face's default\n"
+         "                 glyph, counted per row for each face and region, then\n"
+         "                 listed (text or --json)\n"
          "  --code-points  with --missing, --empty or --diff: U+XXXX, one a line, in\n"
          "                 place of the characters\n"
          "  --check-cff    accepted for scripts: CFF and CFF2 outlines are checked\n"
@@ -321,6 +328,8 @@ options parse_options(std::span<const std::string> args) {
       }
       result.vertical = true;
       result.missing = std::string();
+    } else if (arg == "--regional-check") {
+      result.regional_check = true;
     } else if (arg == "--rank") {
       result.rank = key_of_option(arg, value_of(i, "a set or block key"));
     } else if (arg == "--min") {
@@ -438,6 +447,21 @@ options parse_options(std::span<const std::string> args) {
     if (result.missing || result.rank || !result.html.empty() || result.form == output_form::csv) {
       throw usage_error("--diff prints text or --json: give it without " + listing_option(result) +
                         ", --rank, --html or --csv");
+    }
+    return result;
+  }
+  if (result.regional_check) {
+    if (result.missing || result.rank || result.stack || !result.html.empty() ||
+        !result.requirements.empty() || !result.badges.empty() ||
+        (result.form != output_form::text && result.form != output_form::json)) {
+      throw usage_error("--regional-check prints text or --json: give it without " +
+                        (result.missing ? listing_option(result) + ", " : std::string()) +
+                        "--rank, --stack, --html, --require, --badge, --csv or --markdown");
+    }
+    if (result.fonts.size() != 1 || !result.families.empty() || result.installed || result.index) {
+      throw usage_error(
+          "--regional-check checks the faces of one collection: give one font file, without "
+          "--index, --family or --installed");
     }
     return result;
   }
