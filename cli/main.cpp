@@ -339,6 +339,7 @@ class face_counter {
     }
     std::string lines;
     if (opts_.vertical) return {vertical_lines(face)};
+    if (is_sequence_row_key(*opts_.missing)) return {compat_variant_lines(face)};
     const bool own = *opts_.missing == own_chars_key;
     const row_codes row(*opts_.missing, lists_, own ? own_.get() : nullptr);
     if (opts_.sequences) return {sequence_lines(face, row)};
@@ -362,6 +363,26 @@ class face_counter {
       lines += (opts_.code_points ? cli::code_point_text(code) : utf8_encode(code)) + "\n";
     }
     return {std::move(lines)};
+  }
+
+  // What --missing compat-variants prints: "U+349E U+FE00", each sequence
+  // the face does not support.
+  std::string compat_variant_lines(const font_char_list& face) const {
+    code_bits mapped;
+    face([&](code_run run) { mapped.set(run.first, run.last); });
+    const auto found = count_face_sequences(face, mapped, lists_);
+    if (!found.not_read.empty()) {
+      throw face.face().error(
+          "its variation sequences cannot be read: the 'cmap' subtable of format 14 is not "
+          "sound: " +
+          found.not_read);
+    }
+    std::string lines;
+    for (const auto& missing : missing_compat_variants(found.compat)) {
+      lines +=
+          cli::code_point_text(missing.base) + " " + cli::code_point_text(missing.selector) + "\n";
+    }
+    return lines;
   }
 
   // What --vertical prints: "U+3001 、 Tu", the Tu characters first.
