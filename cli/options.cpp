@@ -97,7 +97,8 @@ std::string key_of_option(const std::string& option, const std::string& text) {
     throw usage_error("unknown key " + text + " for " + option + "; " +
                       (nearest ? "did you mean " + std::string(*nearest) + "? The keys are "
                                : std::string("the keys are ")) +
-                      coverage_keys() + ", and chars with --chars or --has");
+                      coverage_keys() + ", " + std::string(compat_variants_key) +
+                      ", and chars with --chars or --has");
   }
   return *key;
 }

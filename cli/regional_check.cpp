@@ -94,7 +94,8 @@ std::string regional_check_report(const options& opts, const character_lists& li
     if (face.pairs.empty()) out += "  no other region's face of its glyph set\n";
     for (const auto& pair : face.pairs) {
       out += "  under " + pair.region + " against face " + std::to_string(pair.face) + ": " +
-             std::to_string(pair.differences.size()) + " characters differ\n";
+             std::to_string(pair.differences.size()) +
+             (pair.differences.size() == 1 ? " character differs\n" : " characters differ\n");
       for (const auto& [key, n] : row_counts(rows, keys, pair.differences)) {
         out += "    " + std::string(key) + " " + std::to_string(n) + "\n";
       }

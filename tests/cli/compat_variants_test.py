@@ -112,6 +112,10 @@ def main(cli, lists, work, *real_fonts):
     expected = [f"U+{b:04X} U+{s:04X}" for b, s in pairs if (b, s) not in want]
     if listed != expected:
         failures.append(("--missing", len(listed), len(expected), listed[:3]))
+    summary = run(cli, "--lists", lists, "--markdown", "--require", "compat-variants=3",
+                  path).stdout
+    if "|CJK compatibility variation sequences|3 / 1002|0.2%|≥ 3|" not in summary:
+        failures.append(("--markdown", summary))
     rank = run(cli, "--lists", lists, "--rank", "compat-variants", path).stdout
     if "3/1002" not in rank or " 999 missing" not in rank:
         failures.append(("--rank", rank))

@@ -67,7 +67,7 @@ def check_fixture(cli, lists, path, failures):
         failures.append(("fixture listing", text))
     if f"{path}#2: Test Sans CJK JP Regular, region JP\n" \
        f"  under SC against face 0: 0 characters differ\n" \
-       f"  under TC against face 1: 1 characters differ\n" not in text:
+       f"  under TC against face 1: 1 character differs\n" not in text:
         failures.append(("fixture text", text))
     objects = [json.loads(line) for line in
                run(cli, "--lists", lists, "--json", "--regional-check", path).splitlines()]
