@@ -31,6 +31,7 @@
 #include "cli/output.h"
 #include "cli/own_text.h"
 #include "cli/rank.h"
+#include "cli/regional_check.h"
 #include "cli/release_gate.h"
 #include "cli/report_target.h"
 #include "core/empty_glyphs.h"
@@ -338,6 +339,7 @@ class face_counter {
     }
     std::string lines;
     if (opts_.vertical) return {vertical_lines(face)};
+    if (is_sequence_row_key(*opts_.missing)) return {compat_variant_lines(face)};
     const bool own = *opts_.missing == own_chars_key;
     const row_codes row(*opts_.missing, lists_, own ? own_.get() : nullptr);
     if (opts_.sequences) return {sequence_lines(face, row)};
@@ -361,6 +363,26 @@ class face_counter {
       lines += (opts_.code_points ? cli::code_point_text(code) : utf8_encode(code)) + "\n";
     }
     return {std::move(lines)};
+  }
+
+  // What --missing compat-variants prints: "U+349E U+FE00", each sequence
+  // the face does not support.
+  std::string compat_variant_lines(const font_char_list& face) const {
+    code_bits mapped;
+    face([&](code_run run) { mapped.set(run.first, run.last); });
+    const auto found = count_face_sequences(face, mapped, lists_);
+    if (!found.not_read.empty()) {
+      throw face.face().error(
+          "its variation sequences cannot be read: the 'cmap' subtable of format 14 is not "
+          "sound: " +
+          found.not_read);
+    }
+    std::string lines;
+    for (const auto& missing : missing_compat_variants(found.compat)) {
+      lines +=
+          cli::code_point_text(missing.base) + " " + cli::code_point_text(missing.selector) + "\n";
+    }
+    return lines;
   }
 
   // What --vertical prints: "U+3001 、 Tu", the Tu characters first.
@@ -597,6 +619,13 @@ int run(const cli::options& opts) {
     cli::flush_out();
     cli::write_err(lost);
     return lost.empty() ? 0 : 3;
+  }
+  if (opts.regional_check) {
+    std::string notes;
+    cli::write_out(cli::regional_check_report(opts, lists, notes));
+    cli::flush_out();
+    cli::write_err(notes);
+    return 0;
   }
   const auto fonts = cli::font_sources(opts);
   if (!opts.html.empty()) {

@@ -7,6 +7,7 @@
 #include "core/file_error.h"
 #include "core/global_var.h"
 #include "core/missing_char.h"
+#include "core/sequence_row.h"
 #include "core/sfnt/gsub.h"
 
 namespace korvasto::cli {
@@ -82,6 +83,7 @@ std::optional<std::string_view> nearest_key(std::string_view text) {
   for (const auto& set : set_rows) consider(set.key);
   for (const auto& block : block_rows) consider(block.key);
   consider(own_chars_key);
+  consider(compat_variants_key);
   if (best_distance > std::max<std::size_t>(2, text.size() / 3)) return std::nullopt;
   return best;
 }
@@ -95,7 +97,8 @@ std::string key_of_option(const std::string& option, const std::string& text) {
     throw usage_error("unknown key " + text + " for " + option + "; " +
                       (nearest ? "did you mean " + std::string(*nearest) + "? The keys are "
                                : std::string("the keys are ")) +
-                      coverage_keys() + ", and chars with --chars or --has");
+                      coverage_keys() + ", " + std::string(compat_variants_key) +
+                      ", and chars with --chars or --has");
   }
   return *key;
 }
@@ -122,6 +125,7 @@ std::optional<std::string> key_named(std::string_view text) {
     if (same_family(block.key, text)) return std::string(block.key);
   }
   if (same_family(own_chars_key, text)) return std::string(own_chars_key);
+  if (same_family(compat_variants_key, text)) return std::string(compat_variants_key);
   return std::nullopt;
 }
 
@@ -140,6 +144,7 @@ std::string usage_text() {
   return "usage: korvasto-cli [OPTIONS] FONT|FOLDER...\n"
          "       korvasto-cli [OPTIONS] --family NAME | --installed\n"
          "       korvasto-cli [--json] [--code-points] --diff OLD NEW\n"
+         "       korvasto-cli [--json] --regional-check COLLECTION\n"
          "Counts how many characters of each Chinese character set and CJK block\n"
          "the fonts map. Reads TrueType/OpenType fonts, collections, WOFF and WOFF2.\n"
          "A FOLDER is searched, with its sub-folders, for the font files in it\n"
@@ -178,6 +183,12 @@ std::string usage_text() {
          "                 text that the one face given maps and its 'vert' leaves\n"
          "                 as they are: U+XXXX, the character and Tu or Tr, one per\n"
          "                 line\n"
+         "  --regional-check  for a collection whose faces are regions (family names\n"
+         "                 ending JP, KR, SC, TC, HK; or K, SC, TC, HC and none):\n"
+         "                 the characters whose glyph under another region's\n"
+         "                 language system is not that region's face's default\n"
+         "                 glyph, counted per row for each face and region, then\n"
+         "                 listed (text or --json)\n"
          "  --code-points  with --missing, --empty or --diff: U+XXXX, one a line, in\n"
          "                 place of the characters\n"
          "  --check-cff    accepted for scripts: CFF and CFF2 outlines are checked\n"
@@ -224,6 +235,8 @@ std::string help_text() {
   for (const auto& set : set_rows) add_key_line(text, set.key, set.name);
   text += "  blocks:\n";
   for (const auto& block : block_rows) add_key_line(text, block.key, block.name);
+  text += "  sequences (for --missing, --rank and --require):\n";
+  add_key_line(text, compat_variants_key, compat_variants_name);
   text += "  with --chars or --has:\n";
   add_key_line(text, own_chars_key, "the characters of the file or text");
   text +=
@@ -316,6 +329,8 @@ options parse_options(std::span<const std::string> args) {
       }
       result.vertical = true;
       result.missing = std::string();
+    } else if (arg == "--regional-check") {
+      result.regional_check = true;
     } else if (arg == "--rank") {
       result.rank = key_of_option(arg, value_of(i, "a set or block key"));
     } else if (arg == "--min") {
@@ -376,6 +391,25 @@ options parse_options(std::span<const std::string> args) {
                std::any_of(result.require_kept.begin(), result.require_kept.end(), names_own))) {
     throw usage_error("the key chars names the row of --chars FILE or --has TEXT: give one");
   }
+  // Its entries are pairs, not characters: only what counts or lists pairs
+  // takes it, and a stack's faces have no one 'cmap' to read them from.
+  const auto names_sequences = [](const std::string& key) { return is_sequence_row_key(key); };
+  if (result.missing && names_sequences(*result.missing) &&
+      (result.empty || result.sequences || result.regional)) {
+    throw usage_error(std::string(compat_variants_key) + " is a row of variation sequences: " +
+                      listing_option(result) + " takes a row of characters");
+  }
+  if (std::any_of(result.require_kept.begin(), result.require_kept.end(), names_sequences)) {
+    throw usage_error("--require-kept checks rows of characters, and " +
+                      std::string(compat_variants_key) + " is a row of variation sequences");
+  }
+  if (result.stack &&
+      ((result.missing && names_sequences(*result.missing)) ||
+       std::any_of(result.requirements.begin(), result.requirements.end(),
+                   [&](const options::requirement& r) { return names_sequences(r.key); }))) {
+    throw usage_error("--stack reads no variation sequences, so " +
+                      std::string(compat_variants_key) + " has no count: give it without --stack");
+  }
   if (result.code_points && !result.missing && !diff) {
     throw usage_error("--code-points goes with --missing, --empty or --diff");
   }
@@ -414,6 +448,21 @@ options parse_options(std::span<const std::string> args) {
     if (result.missing || result.rank || !result.html.empty() || result.form == output_form::csv) {
       throw usage_error("--diff prints text or --json: give it without " + listing_option(result) +
                         ", --rank, --html or --csv");
+    }
+    return result;
+  }
+  if (result.regional_check) {
+    if (result.missing || result.rank || result.stack || !result.html.empty() ||
+        !result.requirements.empty() || !result.badges.empty() ||
+        (result.form != output_form::text && result.form != output_form::json)) {
+      throw usage_error("--regional-check prints text or --json: give it without " +
+                        (result.missing ? listing_option(result) + ", " : std::string()) +
+                        "--rank, --stack, --html, --require, --badge, --csv or --markdown");
+    }
+    if (result.fonts.size() != 1 || !result.families.empty() || result.installed || result.index) {
+      throw usage_error(
+          "--regional-check checks the faces of one collection: give one font file, without "
+          "--index, --family or --installed");
     }
     return result;
   }

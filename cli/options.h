@@ -36,6 +36,9 @@ struct options {
   // With `missing` empty (--vertical): list instead the characters marked
   // Tu or Tr that the face maps and 'vert' gives no glyph of their own.
   bool vertical = false;
+  // Check the faces of one collection that are regions against each other
+  // (--regional-check) instead of counting.
+  bool regional_check = false;
   std::filesystem::path html;  // Write the HTML report here; empty: none.
   bool keep_going = false;
   // Files counted at a time; nothing: as many as the machine has cores.

@@ -5,6 +5,8 @@
 
 #include "cli/options.h"
 #include "core/global_var.h"
+#include "core/sequence_row.h"
+#include "forms/report.h"
 #include "forms/terminal_text.h"
 
 namespace korvasto::cli {
@@ -23,6 +25,12 @@ row_standing standing_in(const counted_face& face, std::string_view key) {
     if (!face.chars) return {};
     return {face.chars->count, face.chars->size, face.chars->size,
             face.chars->size - std::min(face.chars->count, face.chars->size)};
+  }
+  if (is_sequence_row_key(key)) {
+    // Not read (a subtable that is not sound) ranks as supporting none.
+    const auto count = forms::compat_variants_count(face).value_or(0);
+    const auto size = compat_variants.size();
+    return {count, size, size, size - count};
   }
   // A block's count may hold code points Unicode leaves unassigned, which are
   // no entries and so are never missing.

@@ -4,6 +4,7 @@
 
 #include "cli/rank.h"
 #include "core/row_codes.h"
+#include "core/sequence_row.h"
 #include "core/utf8.h"
 #include "forms/terminal_text.h"
 
@@ -43,7 +44,8 @@ void list_unmet_missing(counted_face& face, const character_lists& lists, const 
     for (const auto& run : face.codes) sink(run);
   };
   for (auto& check : face.requirements) {
-    if (check.met) continue;
+    // A row of sequences lists pairs, which the summary's characters are not.
+    if (check.met || is_sequence_row_key(check.key)) continue;
     auto missing = row_codes(check.key, lists, own).missing(mapped);
     if (missing.size() > listed_missing) missing.resize(listed_missing);
     check.first_missing = std::move(missing);

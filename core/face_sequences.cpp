@@ -45,6 +45,11 @@ face_sequences count_face_sequences(const font_char_list& face, const code_bits&
   char_code selector = 0;
   walk_variation_sequences(face.cmap(), offset, face.glyph_count(), code_bits::end - 1,
                            [&](const variation_sequence& sequence) {
+                             if (sequence.glyph || mapped.test(sequence.base)) {
+                               const auto compat =
+                                   compat_variant_index(sequence.base, sequence.selector);
+                               if (compat) out.compat.set(*compat);
+                             }
                              if (!mapped.test(sequence.base)) return;
                              if (!of_selector || selector != sequence.selector) {
                                selector = sequence.selector;

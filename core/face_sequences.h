@@ -10,6 +10,7 @@
 #include "core/char_code.h"
 #include "core/code_bits.h"
 #include "core/count_char.h"
+#include "core/sequence_row.h"
 #include "core/sfnt/cmap_sequences.h"
 
 namespace korvasto {
@@ -25,6 +26,10 @@ struct face_sequences {
   std::size_t bases = 0;
   coverage chars;      // Row by row: covered characters with sequences.
   coverage sequences;  // Row by row: their sequences.
+  // Which standardized sequences of the compatibility ideographs it
+  // supports: as a shaper finds them, a non-default one by its glyph, a
+  // default one when the face maps its base.
+  compat_support compat;
 };
 
 // True when `face` has a subtable of variation sequences, which the counts

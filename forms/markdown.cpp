@@ -130,6 +130,11 @@ std::string face_table(const counted_face& face) {
     out += row_line(inline_text(face.chars->name), face.chars->count, face.chars->size,
                     face.chars->count, face.chars->size, check_of(face, "chars"));
   }
+  if (const auto compat = compat_variants_count(face)) {
+    const auto size = compat_variants.size();
+    out += row_line(std::string(compat_variants_name), *compat, size, *compat, size,
+                    check_of(face, compat_variants_key));
+  }
   return out;
 }
 

@@ -268,6 +268,11 @@ std::string members_json(const std::vector<stack_member>& members) {
 
 }  // namespace
 
+std::optional<std::size_t> compat_variants_count(const counted_face& face) {
+  if (!face.members.empty() || !face.sequences.not_read.empty()) return std::nullopt;
+  return face.sequences.compat.count();
+}
+
 std::string padded_left(const std::string& text, std::size_t width) {
   return std::string(text.size() < width ? width - text.size() : 0, ' ') + text;
 }
@@ -316,6 +321,13 @@ std::string text_report(const counted_face& face) {
     if (face.chars_empty != 0) out += "  (" + std::to_string(face.chars_empty) + " empty)";
     out += "\n";
   }
+  if (const auto compat = compat_variants_count(face)) {
+    out += compat_variants_name;
+    out.append(name_column - std::min(name_column - 1, compat_variants_name.size()), ' ');
+    out += padded_left(std::to_string(*compat), 6) + " / " +
+           padded_left(std::to_string(compat_variants.size()), 5) + "  " +
+           coverage_bar(*compat, compat_variants.size()) + "\n";
+  }
   out += entries_note(face.entries) + assigned_later_note(face.counts);
   if (!face.empty.not_checked.empty()) {
     out += "Empty glyphs: not checked, since " + face.empty.not_checked + ".\n";
@@ -345,6 +357,10 @@ std::string json_report(const counted_face& face) {
            ", \"size\": " + std::to_string(face.chars->size) +
            ", \"empty\": " + (checked ? std::to_string(face.chars_empty) : "null") + "}";
   }
+  const auto compat = compat_variants_count(face);
+  out += ", \"sequence_rows\": [{\"key\": " + json_string(compat_variants_key) +
+         ", \"count\": " + (compat ? std::to_string(*compat) : "null") +
+         ", \"size\": " + std::to_string(compat_variants.size()) + "}]";
   out += ", \"index\": " + std::to_string(face.index) + ", \"name\": " + json_string(face.name) +
          ", \"empty_checked\": " + (checked ? "true" : "false");
   if (!checked) out += ", \"empty_not_checked\": " + json_string(face.empty.not_checked);
@@ -385,6 +401,7 @@ std::string csv_header(bool own) {
   for (const auto& set : set_rows) out += "," + std::string(set.key) + " sequences";
   for (const auto& block : block_rows) out += "," + std::string(block.key) + " sequences";
   out += ",vert,vrt2,vhea,vmtx,upright,upright vert,rotated,rotated vert";
+  out += "," + std::string(compat_variants_key);
   return out + "\n";
 }
 
@@ -421,8 +438,10 @@ std::string csv_row(const counted_face& face) {
   sequence(face.sequences.chars.unicode_char_count);
   sequence(face.sequences.sequences.cjk_char_count);
   sequence(face.sequences.sequences.unicode_char_count);
+  const auto compat = compat_variants_count(face);
+  const auto compat_column = "," + (compat ? std::to_string(*compat) : "");
   // A stack's faces are not one font's tables: its columns stay blank.
-  if (!face.members.empty()) return out + ",,,,,,,,\n";
+  if (!face.members.empty()) return out + ",,,,,,,," + compat_column + "\n";
   const auto& v = face.vertical;
   out += yes(v.vert);
   out += yes(v.vrt2);
@@ -432,7 +451,7 @@ std::string csv_row(const counted_face& face) {
                        v.rotated - v.rotated_left.size()}) {
     out += "," + std::to_string(n);
   }
-  return out + "\n";
+  return out + compat_column + "\n";
 }
 
 }  // namespace korvasto::forms

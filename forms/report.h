@@ -49,6 +49,14 @@ std::string json_report(const counted_face& face);
 std::string csv_header(bool own = false);
 std::string csv_row(const counted_face& face);
 
+// How many of the compat-variants row's sequences the face supports: 0
+// without a subtable of format 14, nothing when it was not read (a stack's
+// faces, or a subtable that is not sound). The text and JSON outputs give
+// the row after every other ("N / 1002" and "sequence_rows": [{"key":
+// "compat-variants", "count": N, "size": 1002}], null when not read), the
+// CSV its column "compat-variants" last, blank when not read.
+std::optional<std::size_t> compat_variants_count(const counted_face& face);
+
 // The entries of each row that the face maps: what its percentage is of.
 catalogue_entries covered_entries(const coverage& counts);
 

@@ -25,7 +25,8 @@ struct glyph_emptiness {
 // those of 0 contours. So a font and its WOFF2 give the same glyphs. The
 // glyphs themselves are not read: a composite is taken to draw, and so is a
 // glyph of 0 contours that carries 5 bytes of instructions or more, since
-// telling them apart would mean reading every glyph of a large font.
+// telling them apart would mean reading every glyph of a large font (3.4
+// to 5.6 times a run; docs/counting.md has the figures).
 // Only 'head', the entries of 'loca' the glyphs need, and a transformed
 // 'glyf' are read. Throws file_error as sfnt_face::part does.
 glyph_emptiness empty_truetype_glyphs(const sfnt_face& face, std::uint32_t glyph_count);

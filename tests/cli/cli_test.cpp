@@ -98,8 +98,9 @@ TEST(Cli, PrintsEveryRowInCatalogueOrder) {
             "Code page 950 (Traditional Chinese): not declared, covers all of 五大码");
   EXPECT_EQ(page_lines[4], "Code page 932 (Japanese): not declared");
   EXPECT_EQ(page_lines[5], "Code page 949 (Korean): not declared");
-  // Nothing stands between the rows, the note and the code pages.
-  EXPECT_EQ(rows.size(), 1 + set_row_total + block_row_total + 1 + 1 + page_lines.size());
+  // Nothing stands between the rows (the compat-variants row last), the
+  // note and the code pages.
+  EXPECT_EQ(rows.size(), 1 + set_row_total + block_row_total + 1 + 1 + 1 + page_lines.size());
 
   // Every code point of the Kangxi range, 10 of them unassigned: the row keeps
   // the real count; bar and percentage are of the 214 entries, all mapped.
@@ -154,7 +155,9 @@ TEST(Cli, JsonIsOneObjectOnOneLine) {
       << result.out;
   EXPECT_TRUE(
       result.out.ends_with(", {\"key\": \"bopomofo-ext\", \"count\": 0, \"size\": 32, "
-                           "\"entries\": 32, \"empty\": 0}], \"index\": 0, \"name\": \"Alpha "
+                           "\"entries\": 32, \"empty\": 0}], \"sequence_rows\": [{\"key\": "
+                           "\"compat-variants\", \"count\": 0, \"size\": 1002}], \"index\": 0, "
+                           "\"name\": \"Alpha "
                            "Regular\", \"empty_checked\": true, \"code_pages\": {\"os2\": false, "
                            "\"936\": {\"declared\": false, \"covered\": true}, \"950\": "
                            "{\"declared\": false, \"covered\": true}, \"932\": {\"declared\": "
@@ -517,9 +520,9 @@ TEST(Cli, TextEscapesControlCharactersInTheHeading) {
 TEST(TextReport, NotesOnlyTheSetsWhoseEntriesDifferFromTheirSize) {
   counted_face face{"font.ttf", 0, 1, "", {}, {}, {}, {}, {}, {}, 0, {}, {}};
   for (std::size_t i = 0; i < set_row_total; ++i) face.entries.sets[i].second = set_rows[i].size;
-  // The heading, every set and block row, then the code pages: no 'OS/2'
-  // and four code pages.
-  EXPECT_EQ(lines_of(forms::text_report(face)).size(), 1 + set_row_total + block_row_total + 5);
+  // The heading, every set and block row, the compat-variants row, then the
+  // code pages: no 'OS/2' and four code pages.
+  EXPECT_EQ(lines_of(forms::text_report(face)).size(), 1 + set_row_total + block_row_total + 6);
   face.entries.sets[position_of(cjk_count, "big5")].second = 13062;
   EXPECT_NE(forms::text_report(face).find(
                 " 0.0%\nNote: bars and percentages are of the entries that can count: 五大码 "

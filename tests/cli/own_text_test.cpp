@@ -56,7 +56,8 @@ TEST(OwnText, CharsRowInEveryForm) {
   const auto json = run_cli(dir, {"--json", "--chars", "text.txt", "alpha.ttf"});
   EXPECT_NE(json.out.find(
                 "}], \"chars\": {\"name\": \"text.txt\", \"count\": 3, \"size\": 4, \"empty\": 0}, "
-                "\"index\": 0"),
+                "\"sequence_rows\": [{\"key\": \"compat-variants\", \"count\": 0, \"size\": "
+                "1002}], \"index\": 0"),
             std::string::npos)
       << json.out;
 

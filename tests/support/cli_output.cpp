@@ -104,12 +104,12 @@ std::string layout_columns() {
     for (const auto& set : set_rows) out += "," + std::string(set.key) + what;
     for (const auto& block : block_rows) out += "," + std::string(block.key) + what;
   }
-  return out + ",vert,vrt2,vhea,vmtx,upright,upright vert,rotated,rotated vert";
+  return out + ",vert,vrt2,vhea,vmtx,upright,upright vert,rotated,rotated vert,compat-variants";
 }
 
 std::string layout_blanks() {
   return std::string(2 * (set_rows.size() + block_rows.size()), ',') +
-         ",false,false,false,false,0,0,0,0";
+         ",false,false,false,false,0,0,0,0,0";
 }
 
 }  // namespace korvasto::testing

@@ -34,8 +34,9 @@ csv_table read_csv(const std::string& text);
 
 // The CSV header's last columns, those of the layout tables:
 // ",<key> sequence chars" for every set and block, then ",<key> sequences",
-// then the vertical forms' eight; and a row's fields in them for a font
-// without variation sequences and without anything vertical.
+// then the vertical forms' eight, then the compat-variants row's; and a
+// row's fields in them for a font without variation sequences and without
+// anything vertical.
 std::string layout_columns();
 std::string layout_blanks();
 
