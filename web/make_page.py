@@ -32,11 +32,13 @@ def checked(text, where, closing):
 
 
 def lean(script):
-    """`script` without its lines that are only a comment: they are for the
-    page's developers, and the page has a size budget to keep. The same rule
-    as forms/page/embed_page.cmake's, which strips the report's script before
-    the report's CSP names its hash."""
-    return re.sub(r"\n[ \t]*//[^\n]*", "", "\n" + script)[1:]
+    """`script` without its lines that are only a comment and without the
+    indentation of its lines: they are for the page's developers, and the page
+    has a size budget to keep (the script has no text that spans lines). The
+    same rule as forms/page/embed_page.cmake's, which leans the report's
+    script before the report's CSP names its hash."""
+    script = re.sub(r"\n[ \t]*//[^\n]*", "", "\n" + script)
+    return re.sub(r"\n[ \t]+", "\n", script)[1:]
 
 
 def main():

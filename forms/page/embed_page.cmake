@@ -45,10 +45,12 @@ cmake_policy(SET CMP0054 NEW)
 set(delimiter "korvasto_page")
 foreach(part STYLE SCRIPT)
   file(READ "${${part}}" text)
-  # The script's lines that are only a comment are for its developers: every
-  # report, and the browser page with its size budget, goes without them.
+  # The script's lines that are only a comment, and its indentation, are for
+  # its developers: every report, and the browser page with its size budget,
+  # goes without them (web/make_page.py leans it the same way).
   if(part STREQUAL "SCRIPT")
     string(REGEX REPLACE "\n[ \t]*//[^\n]*" "" text "\n${text}")
+    string(REGEX REPLACE "\n[ \t]+" "\n" text "${text}")
     string(SUBSTRING "${text}" 1 -1 text)
   endif()
   string(FIND "${text}" ")${delimiter}\"" clash)
